@@ -274,11 +274,12 @@ std::optional<int32_t> GameRequests::ConnectionAccount(const std::string& connec
 
 void GameRequests::ConnectionClosed(const std::string& connectionId) {
   std::vector<Session> ended;
+  const int64_t now = utcTicks_();
   {
     std::lock_guard lock(connectionsMutex_);
     if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
       if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end())
-        ended.push_back({it->second, since->second});
+        EndSession(ended, it->second, since->second, now);
       if (const auto back = accountConnections_.find(it->second);
           back != accountConnections_.end() && back->second == connectionId)
         accountConnections_.erase(back);
@@ -286,9 +287,36 @@ void GameRequests::ConnectionClosed(const std::string& connectionId) {
     }
     connectionSince_.erase(connectionId);
     kicked_.erase(connectionId);
+    PruneCountedUntil(now);
   }
   // On the hub's thread, which every connection's messages pass: it waits for no arrivals.
-  RecordSessions(ended, utcTicks_(), false);
+  RecordSessions(ended, now, false);
+}
+
+// Every account's stored time is one run of instants without overlaps: a session counts from where
+// the account's time was last counted to, never from before it. Logins that overlap (one
+// connection's login ending a session that another's login ends too, or binding after it) would
+// otherwise store the same minutes once for each.
+void GameRequests::EndSession(std::vector<Session>& ended, int32_t account, int64_t since, int64_t until) {
+  int64_t& counted = countedUntil_[account];
+  const int64_t from = std::max(since, counted);
+  if (until <= from) return;
+  counted = until;
+  ended.push_back({account, from});
+}
+
+int64_t GameRequests::CountedSince(int32_t account, int64_t since) const {
+  const auto it = countedUntil_.find(account);
+  return it == countedUntil_.end() ? since : std::max(since, it->second);
+}
+
+void GameRequests::PruneCountedUntil(int64_t nowTicks) {
+  // A mark before today's start changes no count (only the part of a session on the day it ends
+  // is stored), so the marks of accounts that played on other days go once they pile up.
+  if (countedUntil_.size() < countedUntilPruneAt_) return;
+  const int64_t day = nowTicks - nowTicks % (86'400LL * 10'000'000);
+  std::erase_if(countedUntil_, [day](const auto& mark) { return mark.second < day; });
+  countedUntilPruneAt_ = std::max<size_t>(1024, 2 * countedUntil_.size());
 }
 
 namespace {
@@ -374,14 +402,14 @@ std::vector<GameRequests::Session> GameRequests::ClaimEndedSessions(const std::s
   if (const auto it = connectionAccounts_.find(connectionId);
       it != connectionAccounts_.end() && it->second != userId) {
     if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end()) {
-      ended.push_back({it->second, since->second});
+      EndSession(ended, it->second, since->second, nowTicks);
       since->second = nowTicks;
     }
   }
   if (const auto it = accountConnections_.find(userId);
       it != accountConnections_.end() && it->second != connectionId) {
     if (const auto since = connectionSince_.find(it->second); since != connectionSince_.end()) {
-      ended.push_back({userId, since->second});
+      EndSession(ended, userId, since->second, nowTicks);
       since->second = nowTicks;
     }
   }
@@ -429,7 +457,7 @@ void GameRequests::BindLogin(const std::string& connectionId, int32_t userId, Ar
       continues = it->second == userId;
       if (!continues) {
         if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end())
-          ended.push_back({it->second, since->second});
+          EndSession(ended, it->second, since->second, now);
         connectionSince_.erase(connectionId);
       }
       accountConnections_.erase(it->second);
@@ -438,7 +466,7 @@ void GameRequests::BindLogin(const std::string& connectionId, int32_t userId, Ar
         it != accountConnections_.end() && it->second != connectionId) {
       older = it->second;
       if (const auto since = connectionSince_.find(*older); since != connectionSince_.end())
-        ended.push_back({userId, since->second});
+        EndSession(ended, userId, since->second, now);
       connectionSince_.erase(*older);
       connectionAccounts_.erase(it->second);
       kicked_.insert(it->second);
@@ -513,7 +541,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       if (const auto it = connectionAccounts_.find(connectionId); it != connectionAccounts_.end()) {
         account = it->second;
         if (const auto since = connectionSince_.find(connectionId); since != connectionSince_.end())
-          connectedSince = since->second;
+          connectedSince = CountedSince(it->second, since->second);
       }
       kicked = kicked_.contains(connectionId);
     }

@@ -196,6 +196,12 @@ class GameRequests {
   // Adds the ended sessions to their accounts' connected time of the day they ended.
   void RecordSessions(const std::vector<Session>& ended, int64_t untilTicks, bool waitForArrivals = true,
                       Arriving* arriving = nullptr);
+  // connectionsMutex_ held. Adds the account's session from `since` to `until` to `ended`, counted
+  // from where the account's time was last counted to (none when that is past `until`).
+  void EndSession(std::vector<Session>& ended, int32_t account, int64_t since, int64_t until);
+  // connectionsMutex_ held. Where a live session of the account since `since` counts from.
+  int64_t CountedSince(int32_t account, int64_t since) const;
+  void PruneCountedUntil(int64_t nowTicks);  // connectionsMutex_ held
 
   std::unique_ptr<AccountStore> store_;
   // The store file's reading connections not lent out now, and where to open more.
@@ -222,6 +228,9 @@ class GameRequests {
   std::map<std::string, int32_t> connectionAccounts_;
   std::map<int32_t, std::string> accountConnections_;
   std::map<std::string, int64_t> connectionSince_;  // a bound connection's login, UTC ticks
+  // Per account, the instant up to which its sessions' time is counted (stored, or being stored).
+  std::map<int32_t, int64_t> countedUntil_;
+  size_t countedUntilPruneAt_ = 1024;
   // Connections told that their account was opened elsewhere: they never resume it.
   std::set<std::string> kicked_;
 };

@@ -73,8 +73,9 @@ GameServer::GameServer(GameServerOptions options)
   GameRequests* requests = requests_.get();
   HubServer* hub = &hub_;
   rooms.accountOf = [requests](const std::string& id) { return requests->ConnectionAccount(id); };
-  rooms.push = [hub](const std::string& id, const RoomService::Value& event) {
-    return hub->SendInvocation(id, platform::rooms::EventTarget, {platform::rooms::Encode(event)});
+  rooms.push = [hub](const std::string& id, const RoomService::Value& event, bool lossy) {
+    return hub->SendInvocation(id, platform::rooms::EventTarget, {platform::rooms::Encode(event)},
+                               lossy ? HubServer::Delivery::Lossy : HubServer::Delivery::Reliable);
   };
   rooms.seed = options_.roomSeed;
   rooms_ = std::make_unique<RoomService>(std::move(rooms));

@@ -2,6 +2,9 @@
 
 #include <openssl/rand.h>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +47,8 @@ constexpr size_t ReservedDescriptors = 16;
 constexpr std::chrono::milliseconds AcceptPauseFirst{20};
 constexpr std::chrono::milliseconds AcceptPauseMost{1000};
 constexpr std::chrono::minutes AcceptReportSpell{1};
+// A session that ends with this much still waiting to go out gives its memory back to the system.
+constexpr size_t MuchQueued = 1024 * 1024;
 
 // Connections the descriptor limit leaves room for.
 size_t DescriptorRoom() {
@@ -70,6 +75,15 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Gives the memory of a dropped connection's queue back to the system. The C library's allocator
+// keeps freed chunks for later allocations, so without this a server that once held hundreds of
+// megabytes for clients that stopped reading would go on holding them after they are gone.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // One hub client's WebSocket, on the server thread only.
 struct Session {
   std::string id;
@@ -78,6 +92,8 @@ struct Session {
   bool handshaken = false;
   bool ending = false;               // its Close or abort is under way: no longer counted as connected
   std::optional<double> endingSeen;  // when the keep-alive first found it ending
+  size_t counted = 0;                // its part of Core::queuedEstimate
+  bool dropped = false;              // dropped for a bound on queued bytes
   virtual ~Session() = default;
   virtual size_t QueuedBytes() const = 0;
   virtual void Send(std::vector<uint8_t> bytes, bool text = false) = 0;
@@ -297,7 +313,14 @@ struct HubServer::Core {
 
   void Track(const std::shared_ptr<Session>& s) { sessions[s->id] = s; }
   void Forget(const std::string& id) {
+    bool heldMuch = false;
+    if (const auto it = sessions.find(id); it != sessions.end()) {
+      queuedEstimate -= std::min(queuedEstimate, it->second->counted);
+      heldMuch = it->second->dropped || it->second->counted >= MuchQueued;
+    }
     const bool known = sessions.erase(id) != 0;
+    // Its queue and buffers are freed by now.
+    if (heldMuch) ReturnFreedMemory();
     if (known && options.onSessionEnd) options.onSessionEnd(id);
     if (onDisconnected) onDisconnected(id);
     if (stopping && sessions.empty() && !allClosedSet) {
@@ -306,14 +329,59 @@ struct HubServer::Core {
     }
   }
 
+  // Server thread only. The bytes all sessions had waiting when each was last sent to: at least
+  // what waits now, since queues only shrink between sends. Counted exactly only when it passes
+  // the total bound, so a send costs no walk over every session.
+  size_t queuedEstimate = 0;
+
   void SendTo(Session& s, std::vector<uint8_t> bytes) {
     s.lastSent = Now();
     s.Send(std::move(bytes));
+    const size_t queued = s.QueuedBytes();
+    queuedEstimate = queuedEstimate - std::min(queuedEstimate, s.counted) + queued;
+    s.counted = queued;
     // A client that reads nothing would have the server hold whatever it is sent.
-    if (s.QueuedBytes() > options.maxQueuedBytes) {
-      Log("a client read nothing of " + std::to_string(s.QueuedBytes()) +
-          " bytes: its connection is dropped");
-      s.Abort();
+    if (queued > options.maxQueuedBytes) {
+      Drop(s, "its client left " + std::to_string(queued) + " bytes unread, past the bound of " +
+                  std::to_string(options.maxQueuedBytes) + " per connection");
+      return;
+    }
+    if (queuedEstimate > options.maxTotalQueuedBytes) HoldTotalQueued();
+  }
+
+  // One log line per connection dropped for a bound, naming the bound.
+  void Drop(Session& s, const std::string& why) {
+    Log("connection " + s.id + " dropped: " + why);
+    s.dropped = true;
+    s.Abort();
+    queuedEstimate -= std::min(queuedEstimate, s.counted);
+    s.counted = 0;
+    ReturnFreedMemory();
+  }
+
+  size_t CountQueued() {
+    size_t total = 0;
+    for (auto& [id, s] : sessions) {
+      s->counted = s->QueuedBytes();
+      total += s->counted;
+    }
+    queuedEstimate = total;
+    return total;
+  }
+
+  // Drops the connections with the most waiting until all together are within the total bound.
+  void HoldTotalQueued() {
+    size_t total = CountQueued();
+    while (total > options.maxTotalQueuedBytes) {
+      Session* most = nullptr;
+      for (auto& [id, s] : sessions)
+        if (!s->dropped && (!most || s->counted > most->counted)) most = s.get();
+      if (!most || most->counted == 0) break;
+      const size_t held = most->counted;
+      Drop(*most, "all connections left " + std::to_string(total) + " bytes unread, past the bound of " +
+                      std::to_string(options.maxTotalQueuedBytes) + " in total; it held the most (" +
+                      std::to_string(held) + ")");
+      total = CountQueued();
     }
   }
 
@@ -413,6 +481,8 @@ struct HubServer::Core {
     try {
       messages = ParseMessages(bytes, options.maxMessageSize);
     } catch (const ProtocolError& e) {
+      // The message-size bound among them: one line per connection, as for the queue bounds.
+      Log("connection " + s.id + " closed: " + e.what());
       CloseWithError(s, e.what());
       co_return false;
     }
@@ -937,16 +1007,18 @@ std::string HubServer::HubUrl() const {
 }
 
 bool HubServer::SendInvocation(const std::string& connectionId, const std::string& target,
-                               std::vector<RawValue> arguments) {
+                               std::vector<RawValue> arguments, Delivery delivery) {
   Core& c = *core_;
   if (!c.running) return false;
   InvocationMessage m;
   m.target = target;
   m.arguments = std::move(arguments);
   auto bytes = WriteInvocation(m);
-  return c.OnServerThread([&c, &connectionId, &bytes] {
+  return c.OnServerThread([&c, &connectionId, &bytes, delivery] {
     const auto it = c.sessions.find(connectionId);
     if (it == c.sessions.end() || !it->second->handshaken || it->second->ending) return false;
+    // A client behind on its reading gets the next state instead of this one.
+    if (delivery == Delivery::Lossy && it->second->QueuedBytes() > c.options.lossyLowWaterBytes) return true;
     c.SendTo(*it->second, std::move(bytes));
     return true;
   });
@@ -972,6 +1044,11 @@ std::optional<size_t> HubServer::QueuedBytes(const std::string& connectionId) {
     if (it == c.sessions.end()) return std::nullopt;
     return it->second->QueuedBytes();
   });
+}
+
+size_t HubServer::TotalQueuedBytes() {
+  Core& c = *core_;
+  return c.OnServerThread([&c] { return c.CountQueued(); });
 }
 
 size_t HubServer::SessionLimit() const { return core_->sessionLimit; }

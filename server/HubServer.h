@@ -68,6 +68,13 @@ struct HubServerOptions {
   // The most bytes a connection may have waiting to go out (a client that stops reading): one
   // past it is dropped at once. Above the largest answer a client reads (16 MiB).
   size_t maxQueuedBytes = 32 * 1024 * 1024;
+  // The most bytes all connections together may have waiting to go out: past it the connection
+  // with the most waiting is dropped, until they are within it again. Each connection's own
+  // bound alone would let a few dozen clients that stop reading take gigabytes.
+  size_t maxTotalQueuedBytes = 256 * 1024 * 1024;
+  // A message sent as lossy (a state stream that the next one replaces) is dropped for a
+  // connection that already has this many bytes waiting, rather than queued behind them.
+  size_t lossyLowWaterBytes = 1024 * 1024;
   // When set, negotiate sends clients on to this hub address (with the access token, if any)
   // instead of serving them: how a front server hands clients to the one that holds them.
   std::optional<std::string> redirectUrl;
@@ -131,10 +138,13 @@ class HubServer {
   // "http://127.0.0.1:PORT/halvane_hub" (https with TLS).
   std::string HubUrl() const;
 
+  // How an invocation goes: Reliable is queued whatever waits before it; Lossy is dropped for a
+  // connection whose unread bytes are past options.lossyLowWaterBytes.
+  enum class Delivery { Reliable, Lossy };
   // Thread-safe: an invocation without completion to one client (false when it is not
-  // connected).
+  // connected; true when it was connected and a lossy invocation was dropped).
   bool SendInvocation(const std::string& connectionId, const std::string& target,
-                      std::vector<platform::hub::RawValue> arguments);
+                      std::vector<platform::hub::RawValue> arguments, Delivery delivery = Delivery::Reliable);
   // Runs one keep-alive check now, on the server thread, and waits for it.
   void CheckKeepAliveNow();
   // Connected clients (past the handshake).
@@ -143,6 +153,8 @@ class HubServer {
   size_t SessionCount();
   // The bytes waiting to go out to a connection; none when it is not served.
   std::optional<size_t> QueuedBytes(const std::string& connectionId);
+  // The bytes waiting to go out to every connection together.
+  size_t TotalQueuedBytes();
   // The most connections served at once (maxSessions, or what the descriptor limit allows).
   size_t SessionLimit() const;
   std::vector<std::string> ConnectionIds();

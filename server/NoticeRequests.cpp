@@ -195,12 +195,22 @@ ProtocolAnswer SurveyAnswer(RequestContext& c, SurveyRows& rows, GameBaseAmount&
 void GrantUpdateReward(RequestContext& c, GameBaseAmount& amount) {
   const int32_t version = c.header.appVersion;
   if (version <= 0) return;
+  // The header's version is the client's word: only a version this server published is an update.
+  // A higher one is no app that exists, so it is neither kept nor paid; with none published the
+  // versions are only recorded.
+  const int32_t published = LoadServerSettings(c.store).latestAppVersion;
+  if (published > 0 && version > published) return;
   const int32_t user = *c.accountId;
   const std::optional<std::string> stored = c.store.PlayerData(user, LastAppVersionKey);
   const int64_t last = stored ? static_cast<int64_t>(ParseAmount(stored)) : 0;
   if (stored && version <= last) return;
   c.store.SetPlayerData(user, LastAppVersionKey, std::to_string(version));
-  if (stored) AddConsumable(c.store, user, "Item_ETC_Diamond", amount.Diamonds());
+  if (!stored || published <= 0) return;
+  // Once per published version: stepping through the unpublished numbers below it pays no more.
+  const std::optional<std::string> paid = c.store.PlayerData(user, UpdateRewardPaidKey);
+  if (paid && ParseAmount(paid) >= published) return;
+  c.store.SetPlayerData(user, UpdateRewardPaidKey, std::to_string(published));
+  AddConsumable(c.store, user, "Item_ETC_Diamond", amount.Diamonds());
 }
 
 }  // namespace

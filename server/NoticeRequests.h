@@ -45,9 +45,14 @@ class NoticeBoard {
 void RegisterNoticeRequests(GameRequests& requests, std::filesystem::path contentDir);
 
 // The update reward: the first request an account sends from a newer app (its header's
-// appVersion above the last one the account used) grants Game_Base_UpdateReward's diamonds once.
-// A new account, or one never seen with a version, only records the version.
+// appVersion above the last one the account used, and no higher than the server's latest
+// published app version, ServerSettings::latestAppVersion) grants Game_Base_UpdateReward's
+// diamonds once per published version. A version above the published one is neither recorded nor
+// paid; with none published, versions are only recorded. A new account, or one never seen with a
+// version, only records the version.
 inline constexpr const char* LastAppVersionKey = "#app:version";
+// The published version whose update was last paid.
+inline constexpr const char* UpdateRewardPaidKey = "#app:update-paid";
 void RegisterUpdateReward(GameRequests& requests, std::filesystem::path contentDir);
 
 }  // namespace halvane::server

@@ -52,6 +52,22 @@ void AddConsumable(Player& player, const std::string& key, int32_t count) {
   player.Set(key, player_state::NumberText(player_state::ParseNumber(player.Get(key), 0) + count));
 }
 
+// The account's time zone for the hot-time windows. An offset named with each claim would let a
+// client open every window at any hour, so the first one reported is kept and may change at most
+// once a UTC day (a player who travels, or whose clock changes for summer time). False: the claim
+// names another offset than the kept one on the day it was set or changed.
+bool KeepOffset(RequestContext& c, int32_t offset) {
+  const int64_t today = c.nowTicks / TicksPerDay;
+  const Json kept =
+      Json::parse(c.store.PlayerData(*c.accountId, HotTimeOffsetKey).value_or(""), nullptr, false);
+  const bool known = kept.is_object() && kept.contains("offset") && kept["offset"].is_number_integer() &&
+                     kept.contains("day") && kept["day"].is_number_integer();
+  if (known && kept["offset"].get<int64_t>() == offset) return true;
+  if (known && kept["day"].get<int64_t>() >= today) return false;
+  c.store.SetPlayerData(*c.accountId, HotTimeOffsetKey, Json{{"offset", offset}, {"day", today}}.dump());
+  return true;
+}
+
 ProtocolAnswer HotTimeReward(RequestContext& c, Content& content) {
   const auto field = c.body.find("rewardKey");
   if (field == c.body.end() || !field->is_string()) return ProtocolAnswer::Refuse("rewardKey is no text");
@@ -74,7 +90,8 @@ ProtocolAnswer HotTimeReward(RequestContext& c, Content& content) {
   if (start < 0 || start > 23 || end < 0 || end > 23 || start >= end) return refuse();
   const std::string item = row->Var_string.str();
   if (!IsConsumable(item) || row->Var_int <= 0 || row->Var_int > MaxGrantCount) return refuse();
-  // The window is in the player's hours: the server's clock shifted by the device's offset.
+  if (!KeepOffset(c, offset)) return refuse();
+  // The window is in the player's hours: the server's clock shifted by the account's offset.
   const int64_t localTicks = c.nowTicks + int64_t{offset} * TicksPerMinute;
   const int64_t hour = ((localTicks % TicksPerDay + TicksPerDay) % TicksPerDay) / TicksPerHour;
   if (hour < start || hour >= end) return refuse();

@@ -13,8 +13,11 @@ namespace RewardProtocol {
 // The claim of a hot-time window. rewardKey names a window row "Reward_Base_TimeAccess_<n>":
 // Var_list_int [start hour, end hour] (0 to 23, start below end), Var_string the consumable and
 // Var_int its amount; utcOffsetMinutes is the device's offset from UTC (MinUtcOffsetMinutes to
-// MaxUtcOffsetMinutes, else the request is refused). The claim is granted only while the
-// server's clock, shifted by that offset, is in the window's hours, and once per window and day:
+// MaxUtcOffsetMinutes, else the request is refused). The account keeps one offset: the first
+// claim's, changed by a claim naming another at most once a UTC day (HotTimeOffsetKey); a claim
+// with another offset on the day it was set or changed grants nothing. The claim is granted only
+// while the server's clock, shifted by the kept offset, is in the window's hours, and once per
+// window and day:
 // when the window's last claim lies at least 24 - (end - start) hours back (two claims inside
 // the same window on two days are always that far apart, whatever offset either named); the
 // claim's time is kept. Otherwise isSuccess is false and nothing changes.
@@ -43,6 +46,8 @@ inline constexpr int32_t NoAdView = 4;  // the ad key has no view left
 // The account's last hot-time claim of a window, in UTC ticks, under a key no client key begins
 // with (the client keeps its own record of the window in local time under the row's key).
 inline constexpr const char* HotTimeClaimPrefix = "#hottime:";
+// The account's kept offset for the windows, {"offset": minutes, "day": UTC day number it was set}.
+inline constexpr const char* HotTimeOffsetKey = "#hottime-zone";
 
 void RegisterRewardRequests(GameRequests& requests, std::filesystem::path contentDir,
                             std::shared_ptr<AdLedger> ledger);

@@ -1,6 +1,7 @@
 #include "server/RoomService.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "server/HubServer.h"
 #include "server/RoomFilter.h"
@@ -46,6 +47,22 @@ const Value* Field(const Value& args, const char* key) {
 bool GoodName(const std::string& s) {
   if (s.empty() || s.size() > RoomService::MaxNameLength) return false;
   return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// One property as a join answer carries it: its key and its value, encoded.
+size_t PropertyBytes(const std::string& key, const Value& value) {
+  return platform::rooms::Encode(Value(key)).size() + platform::rooms::Encode(value).size();
+}
+
+// A member's entry in a join answer without its properties' own bytes: its numbers, its nickname
+// and the map's keys.
+size_t MemberEntryBytes(const std::string& nickName) { return 64 + nickName.size(); }
+
+// The snapshot's own fields besides the counted state: names, flags, keys and the map around them.
+constexpr size_t SnapshotFrameBytes = 64 * 1024;
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::optional<int32_t> ViewId(const Value& args) {
@@ -107,7 +124,7 @@ Value RoomService::Call(const std::string& connectionId, std::string_view operat
   }
   // Pushes leave after the state is settled and outside the lock, in the order they were made.
   if (options_.push)
-    for (Outgoing& o : out) options_.push(o.connection, o.event);
+    for (Outgoing& o : out) options_.push(o.connection, o.event, o.lossy);
   return answer;
 }
 
@@ -124,7 +141,7 @@ void RoomService::Disconnected(const std::string& connectionId) {
     out.swap(outbox_);
   }
   if (options_.push)
-    for (Outgoing& o : out) options_.push(o.connection, o.event);
+    for (Outgoing& o : out) options_.push(o.connection, o.event, o.lossy);
 }
 
 Value RoomService::Dispatch(const std::string& id, std::string_view op, const Value& args) {
@@ -256,6 +273,9 @@ Value RoomService::Create(const std::string& id, Client& c, const Value& args,
   if (const Value* props = Field(args, "props")) {
     if (!props->is_object()) return Answer(Code::BadRequest, "props must be a map");
     if (props->size() > options_.maxProperties) return Answer(Code::Limit, "too many properties");
+    room.propsBytes = PropsBytesAfter(room.props, 0, *props);
+    if (room.propsBytes > options_.maxRoomStateBytes)
+      return Answer(Code::Limit, "the room keeps no more bytes of properties for later joiners");
     for (const auto& [key, value] : props->items())
       if (!value.is_null()) room.props[key] = value;
   }
@@ -274,6 +294,31 @@ Value RoomService::Create(const std::string& id, Client& c, const Value& args,
   return v;
 }
 
+size_t RoomService::KeptBytes(const Room& room) {
+  return room.stateBytes + room.propsBytes + room.membersBytes;
+}
+
+size_t RoomService::PropsBytesAfter(const Value& props, size_t bytesNow, const Value& update) {
+  size_t bytes = bytesNow;
+  for (const auto& [key, value] : update.items()) {
+    if (const auto it = props.find(key); it != props.end()) bytes -= std::min(bytes, PropertyBytes(key, *it));
+    if (!value.is_null()) bytes += PropertyBytes(key, value);
+  }
+  return bytes;
+}
+
+bool RoomService::TakeJoinAllowance(Client& c, size_t bytes) {
+  const double now = options_.clock ? options_.clock() : SteadySeconds();
+  const auto rate = static_cast<double>(options_.joinBytesPerSecond);
+  // A second's worth in reserve, and never less than the largest join, so one join always goes.
+  const double most = std::max(rate, static_cast<double>(ClientReadLimit));
+  c.joinAllowance = c.allowanceAt ? std::min(most, c.joinAllowance + (now - *c.allowanceAt) * rate) : most;
+  c.allowanceAt = now;
+  if (static_cast<double>(bytes) > c.joinAllowance) return false;
+  c.joinAllowance -= static_cast<double>(bytes);
+  return true;
+}
+
 void RoomService::RecountState(Room& room) {
   room.stateBytes = 0;
   for (const auto& [viewId, view] : room.views) room.stateBytes += view.bytes;
@@ -281,16 +326,21 @@ void RoomService::RecountState(Room& room) {
 }
 
 Value RoomService::Enter(const std::string& id, Client& c, Room& room) {
-  // The answer carries the room's whole state: one the client could not read is no join. Room
-  // for the joiner's own entry and the answer's framing is kept.
-  static constexpr size_t Margin = 64 * 1024;
-  if (!room.members.empty() && platform::rooms::Encode(Snapshot(room, 0)).size() + Margin > ClientReadLimit)
+  // The answer carries the room's whole state, measured by the running counts rather than by
+  // encoding it twice: one the client could not read is no join (the byte cap keeps every room
+  // within it). Room for the joiner's own entry and the answer's framing is kept.
+  const size_t answerBytes = KeptBytes(room) + MemberEntryBytes(c.nickName) + SnapshotFrameBytes;
+  if (answerBytes > ClientReadLimit)
     return Answer(Code::Limit, "the room holds more than a join answer can carry");
+  if (!TakeJoinAllowance(c, answerBytes))
+    return Answer(Code::Limit, "this connection joined rooms too often; try again in a moment");
   RoomService::Member m;
   m.actor = room.nextActor++;
   m.connection = id;
   m.userId = c.userId;
   m.nickName = c.nickName;
+  m.bytes = MemberEntryBytes(m.nickName);
+  room.membersBytes += m.bytes;
   room.members.push_back(m);
   if (room.master == 0) room.master = m.actor;
   c.room = room.name;
@@ -408,6 +458,8 @@ Value RoomService::Leave(const std::string& id, Client& c) {
 }
 
 void RoomService::RemoveMember(Room& room, int32_t actor) {
+  if (const Member* gone = FindMember(room, actor))
+    room.membersBytes -= std::min(room.membersBytes, gone->bytes);
   room.members.erase(std::remove_if(room.members.begin(), room.members.end(),
                                     [actor](const RoomService::Member& m) { return m.actor == actor; }),
                      room.members.end());
@@ -459,6 +511,10 @@ Value RoomService::SetProperties(Client&, Room& room, RoomService::Member& me, c
   for (const auto& [key, value] : props->items())
     if (!room.props.contains(key) && !value.is_null()) ++added;
   if (room.props.size() + added > options_.maxProperties) return Answer(Code::Limit, "too many properties");
+  const size_t propsBytes = PropsBytesAfter(room.props, room.propsBytes, *props);
+  if (KeptBytes(room) - room.propsBytes + propsBytes > options_.maxRoomStateBytes)
+    return Answer(Code::Limit, "the room keeps no more bytes of properties for later joiners");
+  room.propsBytes = propsBytes;
   for (const auto& [key, value] : props->items()) {
     if (value.is_null())
       room.props.erase(key);
@@ -482,6 +538,12 @@ Value RoomService::SetPlayerProperties(Room& room, RoomService::Member& me, cons
   for (const auto& [key, value] : props->items())
     if (!me.props.contains(key) && !value.is_null()) ++added;
   if (me.props.size() + added > options_.maxProperties) return Answer(Code::Limit, "too many properties");
+  const size_t entryBytes = MemberEntryBytes(me.nickName) +
+                            PropsBytesAfter(me.props, me.bytes - MemberEntryBytes(me.nickName), *props);
+  if (KeptBytes(room) - me.bytes + entryBytes > options_.maxRoomStateBytes)
+    return Answer(Code::Limit, "the room keeps no more bytes of player properties for later joiners");
+  room.membersBytes = room.membersBytes - me.bytes + entryBytes;
+  me.bytes = entryBytes;
   for (const auto& [key, value] : props->items()) {
     if (value.is_null())
       me.props.erase(key);
@@ -545,7 +607,7 @@ Value RoomService::Instantiate(Room& room, RoomService::Member& me, const Value&
     created[key] = v && v->is_array() ? *v : Value::array();
   }
   const size_t bytes = platform::rooms::Encode(created).size();
-  if (room.stateBytes + bytes > options_.maxRoomStateBytes)
+  if (KeptBytes(room) + bytes > options_.maxRoomStateBytes)
     return Answer(Code::Limit, "the room keeps no more bytes of objects for later joiners");
   room.views[*view] = View{me.actor, created, bytes};
   RecountState(room);
@@ -600,7 +662,7 @@ Value RoomService::Rpc(Room& room, RoomService::Member& me, const Value& args) {
     if (room.buffered.size() >= options_.maxBufferedPerRoom)
       return Answer(Code::Limit, "too many buffered calls in the room");
     const size_t bytes = platform::rooms::Encode(event).size();
-    if (room.stateBytes + bytes > options_.maxRoomStateBytes)
+    if (KeptBytes(room) + bytes > options_.maxRoomStateBytes)
       return Answer(Code::Limit, "the room keeps no more bytes of calls for later joiners");
     room.buffered.push_back({*view, me.actor, event, bytes});
     room.stateBytes += bytes;
@@ -641,23 +703,23 @@ Value RoomService::Stream(Room& room, RoomService::Member& me, const Value& args
   // Only the owner speaks for an object's state; anyone else's message is dropped.
   if (!OwnsOrSpeaksFor(room, me, *view)) return Answer(Code::NotAllowed, "the sender does not own the view");
   PushToRoom(room, Value{{"type", "stream"}, {"view", *view}, {"sender", me.actor}, {"data", *data}},
-             me.actor);
+             me.actor, true);
   return Ok();
 }
 
 // ---- pushes
 
-void RoomService::PushToRoom(const Room& room, const Value& event, int32_t except) {
+void RoomService::PushToRoom(const Room& room, const Value& event, int32_t except, bool lossy) {
   // Each event names its room, so a client that has just moved on can tell a late event of
   // the room it left from one of the room it is in.
   Value named = event;
   named["room"] = room.name;
   for (const auto& m : room.members)
-    if (m.actor != except) PushTo(m.connection, named);
+    if (m.actor != except) PushTo(m.connection, named, lossy);
 }
 
-void RoomService::PushTo(const std::string& connection, Value event) {
-  outbox_.push_back({connection, std::move(event)});
+void RoomService::PushTo(const std::string& connection, Value event, bool lossy) {
+  outbox_.push_back({connection, std::move(event), lossy});
 }
 
 }  // namespace halvane::server

@@ -43,16 +43,25 @@ class RoomService {
   struct Options {
     // The account a connection is logged in as; none refuses every operation.
     std::function<std::optional<int32_t>(const std::string& connectionId)> accountOf;
-    // Sends one "Room_Event" to a connection; false when it is gone.
-    std::function<bool(const std::string& connectionId, const Value& event)> push;
+    // Sends one "Room_Event" to a connection; false when it is gone. A lossy event (an object's
+    // state stream, which the next message replaces) may be dropped for a client behind on its
+    // reading, so a room's fan-out never piles up for members that read nothing.
+    std::function<bool(const std::string& connectionId, const Value& event, bool lossy)> push;
     std::optional<uint64_t> seed;  // of the random join's pick; from the device when none
     size_t maxRooms = 10000;
     size_t maxViewsPerRoom = 4096;
     size_t maxBufferedPerRoom = 4096;
-    // The bytes a room keeps for later joiners (its buffered calls and its objects' creation):
-    // a call or an object past it is refused, so a join answer stays within what a client reads.
+    // The bytes a room keeps for later joiners (its buffered calls, its objects' creation, its
+    // own and its players' properties): a call, an object or a property set past it is refused,
+    // so a join answer always stays within what a client reads.
     size_t maxRoomStateBytes = 8 * 1024 * 1024;
     size_t maxProperties = 64;
+    // The room state one connection's joins may take per second (with a second's worth in
+    // reserve): each join copies and encodes the whole room on the hub's thread, so a client that
+    // joins and leaves in a loop would hold up every other player.
+    size_t joinBytesPerSecond = 8 * 1024 * 1024;
+    // Monotonic seconds, for the join budget; the steady clock when unset.
+    std::function<double()> clock;
   };
 
   // The largest answer the game client reads; a join whose answer would not fit is refused.
@@ -88,6 +97,7 @@ class RoomService {
     int32_t userId = 0;
     std::string nickName;
     Value props = Value::object();
+    size_t bytes = 0;  // of its entry in a join answer, its properties included
   };
   struct View {
     int32_t owner = 0;
@@ -115,6 +125,8 @@ class RoomService {
     std::map<int32_t, View> views;
     std::vector<BufferedCall> buffered;
     size_t stateBytes = 0;  // of the views' creation and the buffered calls
+    size_t propsBytes = 0;  // of the room's properties, each key with its value
+    size_t membersBytes = 0;  // of the members' entries
   };
   struct Client {
     int32_t userId = 0;
@@ -122,10 +134,13 @@ class RoomService {
     std::string appVersion;
     std::optional<std::string> lobby;
     std::optional<std::string> room;
+    double joinAllowance = 0;           // bytes of room state its joins may still take
+    std::optional<double> allowanceAt;  // when joinAllowance was last topped up
   };
   struct Outgoing {
     std::string connection;
     Value event;
+    bool lossy = false;
   };
 
   Value Dispatch(const std::string& connectionId, std::string_view operation, const Value& args);
@@ -152,10 +167,16 @@ class RoomService {
   void RemoveMember(Room& room, int32_t actor);
   Value Snapshot(const Room& room, int32_t actor) const;
   static void RecountState(Room& room);
+  // What a join answer carries of the room, as the running counts have it: the bytes the room
+  // keeps, held to maxRoomStateBytes.
+  static size_t KeptBytes(const Room& room);
+  // The bytes of `props` (bytesNow before) once `update` is applied to it.
+  static size_t PropsBytesAfter(const Value& props, size_t bytesNow, const Value& update);
+  bool TakeJoinAllowance(Client& c, size_t bytes);
   Value ListingOf(const Room& room) const;
   void PushRoomList(const std::string& lobby);
-  void PushToRoom(const Room& room, const Value& event, int32_t except = 0);
-  void PushTo(const std::string& connection, Value event);
+  void PushToRoom(const Room& room, const Value& event, int32_t except = 0, bool lossy = false);
+  void PushTo(const std::string& connection, Value event, bool lossy = false);
   Member* FindMember(Room& room, int32_t actor);
   bool OwnsOrSpeaksFor(const Room& room, const Member& me, int32_t view) const;
   std::string NewRoomName();

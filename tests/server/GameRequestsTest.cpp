@@ -435,4 +435,44 @@ TEST(GameRequestsOnAFileTest, ChangesSentAtOnceKeepEachOneAndUndoOnlyTheFailedOn
   EXPECT_EQ(Threads * (Each - Each / 5), check.AppliedCount());
 }
 
+// Connections of one install logging in over and over, side by side: each login ends the session
+// of the one before, and the account's stored time never exceeds the time that passed.
+TEST(GameRequestsOnAFileTest, OverlappingLoginsCountNoInstantTwice) {
+  testsupport::TempDir dir;
+  const std::string path = (dir.path() / "store.sqlite3").string();
+  HubServer hub;  // never started: the kick notices go nowhere
+  constexpr int64_t Second = 10'000'000;
+  const int64_t start = 639000000000000000 - 639000000000000000 % (86'400 * Second) + 3'600 * Second;
+  std::atomic<int64_t> clock{start};
+  // Every reading of the clock is a second later: the logins' instants are all distinct.
+  GameRequests requests(hub, [&clock] { return clock.fetch_add(Second); });
+  ASSERT_TRUE(requests.Open(path));
+  RegisterBootRequests(requests);
+  constexpr int Connections = 8, Logins = 40;
+  std::atomic<int32_t> account{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Connections; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < Logins; ++i) {
+        const MethodResult result = requests.Handle(
+            "c" + std::to_string(t), Envelope(BootProtocol::AllInOne, Header("install-1").dump(),
+                                              "login-" + std::to_string(t) + "-" + std::to_string(i)));
+        const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
+        if (answer.rCode == 1 && answer.json)
+          account = nlohmann::json::parse(*answer.json)["login"]["UniqueID"].get<int32_t>();
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < Connections; ++t) requests.ConnectionClosed("c" + std::to_string(t));
+  const int64_t passed = clock.load() - start;
+  ASSERT_NE(0, account.load());
+  AccountStore check(path, AccountStore::Access::Reads);
+  const nlohmann::json record =
+      nlohmann::json::parse(check.PlayerData(account, ConnectedTimeKey).value_or("{}"));
+  ASSERT_TRUE(record.contains("ticks")) << record.dump();
+  const int64_t stored = record["ticks"].get<int64_t>();
+  EXPECT_LE(stored, passed) << "stored " << stored / Second << " s of " << passed / Second << " s";
+  EXPECT_GT(stored, 0);
+}
+
 }  // namespace

@@ -133,6 +133,14 @@ TEST_F(HubServerTest, RefusesABadHandshakeWithItsErrorRecord) {
 }
 
 TEST_F(HubServerTest, EndsOnlyTheConnectionThatSentABadFrame) {
+  std::mutex logged;
+  std::vector<std::string> lines;
+  StartWith([&](HubServerOptions& o) {
+    o.log = [&](const std::string& line) {
+      std::lock_guard lock(logged);
+      lines.push_back(line);
+    };
+  });
   auto healthy = Connect();
   const std::pair<const char*, std::string> cases[] = {
       {"unparsable message", "02 91 c1"},
@@ -150,6 +158,12 @@ TEST_F(HubServerTest, EndsOnlyTheConnectionThatSentABadFrame) {
     const auto& message = std::get<CloseMessage>(messages[0]);
     EXPECT_NE(std::string::npos, message.error.value_or("").find("Connection closed with an error.")) << name;
     EXPECT_FALSE(ws->Read()) << name;
+  }
+  {
+    // One line for each connection closed, naming what it broke (the size bound among them).
+    std::lock_guard lock(logged);
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_NE(std::string::npos, lines[3].find("above the limit of 1048576")) << lines[3];
   }
   // An unknown method, and a handler that throws, get error completions that give nothing away.
   healthy->SendBinary(FromHex("0e 95 01 80 a1 31 a7" + HexOf("Missing") + "90"));
@@ -204,7 +218,11 @@ bool DropsAllBut(HubServer& server, size_t keep) {
 
 TEST_F(HubServerTest, AClientThatReadsNothingIsDroppedOnceItsQueuePassesTheBound) {
   constexpr size_t Bound = 1024 * 1024;
-  StartWith([](HubServerOptions& o) { o.maxQueuedBytes = Bound; });
+  std::promise<std::string> logged;
+  StartWith([&logged](HubServerOptions& o) {
+    o.maxQueuedBytes = Bound;
+    o.log = [&logged](const std::string& line) { logged.set_value(line); };
+  });
   auto deaf = Connect();  // reads nothing from here on
   const std::string deafId = server->ConnectionIds().at(0);
   auto healthy = Connect();
@@ -220,9 +238,71 @@ TEST_F(HubServerTest, AClientThatReadsNothingIsDroppedOnceItsQueuePassesTheBound
   // Dropped, not closed politely: the socket goes at once, and the other client is served.
   EXPECT_TRUE(DropsAllBut(*server, 1));
   EXPECT_FALSE(server->QueuedBytes(deafId));
+  const std::string line = logged.get_future().get();
+  EXPECT_NE(std::string::npos, line.find("connection " + deafId + " dropped")) << line;
+  EXPECT_NE(std::string::npos, line.find("past the bound of 1048576 per connection")) << line;
   healthy->SendBinary(FromHex("0e 95 01 80 a1 31 a7" + HexOf("Missing") + "90"));
   EXPECT_TRUE(healthy->Read());
   EXPECT_EQ(1u, server->ConnectionCount());
+}
+
+// The bound over all connections together: clients that each stay under their own bound but
+// together pass it lose the one holding the most, with one log line that names the bound.
+TEST_F(HubServerTest, ConnectionsThatReadNothingAreHeldToOneBoundInTotal) {
+  constexpr size_t MiB = 1024 * 1024;
+  std::mutex logged;
+  std::vector<std::string> lines;
+  StartWith([&](HubServerOptions& o) {
+    o.maxQueuedBytes = 4 * MiB;
+    o.maxTotalQueuedBytes = 6 * MiB;
+    o.log = [&](const std::string& line) {
+      std::lock_guard lock(logged);
+      lines.push_back(line);
+    };
+  });
+  std::vector<std::unique_ptr<nettest::RawWebSocket>> deaf;
+  for (int i = 0; i < 3; ++i) deaf.push_back(Connect());
+  const std::vector<std::string> ids = server->ConnectionIds();
+  ASSERT_EQ(3u, ids.size());
+  const RawValue argument =
+      platform::rooms::Encode(platform::rooms::Value::binary(std::vector<uint8_t>(256 * 1024, 0x61)));
+  // The first holds 3 MiB, the second 2 MiB (the socket buffers take what they take first).
+  const auto fill = [&](const std::string& id, size_t bytes) {
+    for (int sent = 0; sent < 512 && server->QueuedBytes(id).value_or(0) < bytes; ++sent)
+      ASSERT_TRUE(server->SendInvocation(id, "Blob", {argument}));
+  };
+  fill(ids[0], 3 * MiB);
+  fill(ids[1], 2 * MiB);
+  ASSERT_TRUE(lines.empty());
+  // The third passes the total long before its own bound: the first, holding the most, goes.
+  for (int sent = 0; sent < 512 && server->QueuedBytes(ids[0]); ++sent)
+    ASSERT_TRUE(server->SendInvocation(ids[2], "Blob", {argument}));
+  EXPECT_FALSE(server->QueuedBytes(ids[0]));
+  EXPECT_TRUE(server->QueuedBytes(ids[1]));
+  EXPECT_TRUE(server->QueuedBytes(ids[2]));
+  EXPECT_LE(server->TotalQueuedBytes(), 6 * MiB);
+  std::lock_guard lock(logged);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("connection " + ids[0] + " dropped")) << lines[0];
+  EXPECT_NE(std::string::npos, lines[0].find("past the bound of 6291456 in total")) << lines[0];
+}
+
+// A lossy message (a state stream) is dropped for a client already behind on its reading, rather
+// than queued behind what it has not read; a reliable one still queues.
+TEST_F(HubServerTest, ALossyMessageSkipsAClientPastTheLowWaterMark) {
+  StartWith([](HubServerOptions& o) { o.lossyLowWaterBytes = 512 * 1024; });
+  auto deaf = Connect();
+  const std::string id = server->ConnectionIds().at(0);
+  const RawValue argument =
+      platform::rooms::Encode(platform::rooms::Value::binary(std::vector<uint8_t>(256 * 1024, 0x61)));
+  for (int sent = 0; sent < 512 && server->QueuedBytes(id).value_or(0) <= 512 * 1024; ++sent)
+    ASSERT_TRUE(server->SendInvocation(id, "Stream", {argument}, HubServer::Delivery::Lossy));
+  const size_t queued = server->QueuedBytes(id).value_or(0);
+  ASSERT_GT(queued, 512u * 1024);
+  EXPECT_TRUE(server->SendInvocation(id, "Stream", {argument}, HubServer::Delivery::Lossy));
+  EXPECT_EQ(queued, server->QueuedBytes(id).value_or(0));
+  EXPECT_TRUE(server->SendInvocation(id, "Event", {argument}));
+  EXPECT_GT(server->QueuedBytes(id).value_or(0), queued);
 }
 
 TEST_F(HubServerTest, ASilentClientWithUnsentFramesIsDroppedAndAnUnansweredCloseEndsAtItsDeadline) {

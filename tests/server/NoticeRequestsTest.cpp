@@ -225,19 +225,45 @@ TEST_F(NoticeRequestsTest, ANewerAppVersionGrantsTheUpdateRewardOnce) {
   EXPECT_EQ("<none>", Stored(LastAppVersionKey));
   const int64_t diamond = Amount("Item_ETC_Diamond");
   struct Case {
-    int32_t version;
+    int32_t published;  // the server's latest app version; 0: none published
+    int32_t version;    // the header's
     int64_t gained;
-  } cases[] = {{181, 0}, {180, 0}, {185, 100}, {185, 0}, {190, 100}};
+    const char* stored;
+  } cases[] = {
+      {0, 181, 0, "181"},     {0, 185, 0, "185"},    // nothing published: only recorded
+      {190, 180, 0, "185"},   {190, 191, 0, "185"},  // an app the server never published
+      {190, 5000, 0, "185"},  {190, 190, 100, "190"}, {190, 190, 0, "190"},
+      {195, 193, 100, "193"}, {195, 194, 0, "194"},  // one payment for the published 195
+      {195, 195, 0, "195"},
+  };
   int64_t expected = diamond;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.version);
+    SCOPED_TRACE(std::to_string(c.published) + " " + std::to_string(c.version));
+    ServerSettings settings;
+    settings.latestAppVersion = c.published;
+    requests.SetSettings(settings);
     Json body = Header(user, c.version);
     body["reqType"] = 0;
     EXPECT_EQ(1, Send(NoticeProtocol::Notice, body).rCode);
     expected += c.gained;
     EXPECT_EQ(expected, Amount("Item_ETC_Diamond"));
+    EXPECT_EQ(c.stored, Stored(LastAppVersionKey));
   }
-  EXPECT_EQ("190", Stored(LastAppVersionKey));
+}
+
+TEST_F(NoticeRequestsTest, RisingVersionsPastThePublishedOnePayNothing) {
+  ServerSettings settings;
+  settings.latestAppVersion = 182;
+  requests.SetSettings(settings);
+  const int64_t diamond = Amount("Item_ETC_Diamond");
+  // The first request records 181; 182 is the one update, and the fifty after it are no apps.
+  for (int32_t version = 181; version < 232; ++version) {
+    Json body = Header(user, version);
+    body["reqType"] = 0;
+    EXPECT_EQ(1, Send(NoticeProtocol::Notice, body).rCode);
+  }
+  EXPECT_EQ(diamond + 100, Amount("Item_ETC_Diamond"));
+  EXPECT_EQ("182", Stored(LastAppVersionKey));
 }
 
 }  // namespace notice_requests_test

@@ -51,6 +51,7 @@ class RewardRequestsTest : public ::testing::Test {
     };
     row("Reward_Base_TimeAccess_0", 30, "Item_ETC_Energy", {7, 10});
     row("Reward_Base_TimeAccess_1", 500, "Item_ETC_Gold", {12, 14});
+    row("Reward_Base_TimeAccess_2", 40, "Item_ETC_Energy", {18, 21});
     row("Reward_Base_TimeAccess_5", 30, "Item_ETC_Gold", {14, 14});      // never opens
     row("Reward_Base_TimeAccess_6", 30, "Item_ETC_Gold", {20, 25});      // past the day
     row("Reward_Base_TimeAccess_7", 1, "Item_Weapon_Pistol_1", {1, 2});  // no consumable
@@ -133,11 +134,12 @@ TEST_F(RewardRequestsTest, HotTimeGrantsOncePerWindowAndDay) {
   now += 1 * Hour;
   EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], false);
   EXPECT_EQ(Held("Item_ETC_Gold"), "500");
-  // Another window is its own: 13:00 UTC is 08:00 five hours west.
-  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0", -5 * 60)["isSuccess"], true);
+  // Another window is its own: 08:00 the next day.
+  now += 19 * Hour;
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0")["isSuccess"], true);
   // The next day's window: 24 - (14 - 12) = 22 hours after the claim at the earliest, whatever
-  // offset the device names (10:00 UTC is 12:15 at +02:15).
-  now += 21 * Hour - 1;  // 22 h after the first claim, less a tick
+  // offset the device names (10:00 UTC is 12:15 at +02:15, the day's one change of time zone).
+  now += 2 * Hour - 1;  // 22 h after the first claim, less a tick
   EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1", 135)["isSuccess"], false);
   now += 1;
   EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1", 135)["isSuccess"], true);
@@ -147,8 +149,9 @@ TEST_F(RewardRequestsTest, HotTimeGrantsOncePerWindowAndDay) {
 TEST_F(RewardRequestsTest, HotTimeEnergyLandsOnTheChargedAmount) {
   EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1")["isSuccess"], true);  // the account's first request
   Set("Item_ETC_Energy", "20");
-  Set("LatestEnergyChargingTicks", std::to_string(now - 600 * Second));        // two charges of 300 s due
-  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0", -4 * 60)["isSuccess"], true);  // 08:00 local
+  now += 20 * Hour;                                                      // 08:00 the next day
+  Set("LatestEnergyChargingTicks", std::to_string(now - 600 * Second));  // two charges of 300 s due
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0")["isSuccess"], true);
   EXPECT_EQ(Held("Item_ETC_Energy"), "52");
 }
 
@@ -171,6 +174,7 @@ TEST_F(RewardRequestsTest, HotTimeGrantsOnlyInsideTheWindowOfTheDevicesHours) {
       {"no offset", Json(Json::value_t::discarded), true},
   };
   for (const auto& c : outside) {
+    now += Day;  // each on a day of its own: the account's time zone may change once a day
     const Json answer = HotTime("Reward_Base_TimeAccess_0", c.offset);
     if (c.refusedOutright)
       EXPECT_TRUE(answer.contains("refused")) << c.what;
@@ -180,9 +184,43 @@ TEST_F(RewardRequestsTest, HotTimeGrantsOnlyInsideTheWindowOfTheDevicesHours) {
   EXPECT_EQ(Held("Item_ETC_Energy"), "none");
   EXPECT_EQ(Held(std::string(HotTimeClaimPrefix) + "Reward_Base_TimeAccess_0"), "none");
   // 07:00 and 09:59 are inside.
+  now += Day;
   EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0", -300)["isSuccess"], true);
   now += 1 * Day;
   EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0", -121)["isSuccess"], true);
+}
+
+// Each window opens at its own hours of one time zone: a client that names a new offset with each
+// claim does not open all three within the hour.
+TEST_F(RewardRequestsTest, HotTimeKeepsTheAccountsTimeZoneForTheDay) {
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1", 0)["isSuccess"], true);  // 12:00 at UTC
+  const struct {
+    const char* what;
+    const char* key;
+    int32_t offset;
+  } sameDay[] = {
+      {"07:00 five hours west", "Reward_Base_TimeAccess_0", -5 * 60},
+      {"18:00 six hours east", "Reward_Base_TimeAccess_2", 6 * 60},
+      {"08:20 three hours forty west", "Reward_Base_TimeAccess_0", -220},
+      {"12:00 at UTC again, window spent", "Reward_Base_TimeAccess_1", 0},
+  };
+  for (const auto& c : sameDay) {
+    now += 10 * 60 * Second;
+    EXPECT_EQ(HotTime(c.key, c.offset)["isSuccess"], false) << c.what;
+  }
+  EXPECT_EQ(Held("Item_ETC_Energy"), "60");  // the started account's full energy, nothing added
+  EXPECT_EQ(Held(HotTimeOffsetKey), R"({"offset":0,"day":739000})");
+
+  // The next UTC day the zone changes once (05:00 UTC is 07:00 at +02:00), then holds again.
+  now = 739'001 * Day + 5 * Hour;
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_0", 120)["isSuccess"], true);
+  EXPECT_EQ(Held("Item_ETC_Energy"), "90");  // a full 60 and the window's 30
+  now += 10 * 60 * Second;
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_2", 13 * 60)["isSuccess"], false);  // 18:10 at +13:00
+  EXPECT_EQ(HotTime("Reward_Base_TimeAccess_1", 7 * 60)["isSuccess"], false);   // 12:10 at +07:00
+  EXPECT_EQ(Held("Item_ETC_Energy"), "90");
+  EXPECT_EQ(Held("Item_ETC_Gold"), "500");
+  EXPECT_EQ(Held(HotTimeOffsetKey), R"({"offset":120,"day":739001})");
 }
 
 TEST_F(RewardRequestsTest, HotTimeRefusesRowsThatAreNoWindow) {

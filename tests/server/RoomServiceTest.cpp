@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,17 @@ class RoomServiceTest : public ::testing::Test {
       const auto it = accounts.find(id);
       return it == accounts.end() ? std::nullopt : std::optional<int32_t>(it->second);
     };
-    o.push = [this](const std::string& id, const Value& event) {
+    o.push = [this](const std::string& id, const Value& event, bool lossy) {
+      if (lossy) lossyTypes.insert(event["type"].get<std::string>());
       pushes[id].push_back(event);
       return true;
     };
     o.seed = 7;
+    o.clock = [this] { return seconds; };
     return o;
   }
   RoomService Make() { return RoomService(Options()); }
+  double seconds = 1000;
 
   int32_t CodeOf(const Value& answer) { return answer.at("code").get<int32_t>(); }
   Value Call(const std::string& id, const char* op, Value args = Value::object()) {
@@ -60,6 +64,7 @@ class RoomServiceTest : public ::testing::Test {
 
   std::map<std::string, int32_t> accounts{{"a", 1}, {"b", 2}, {"c", 3}};
   std::map<std::string, std::vector<Value>> pushes;
+  std::set<std::string> lossyTypes;  // the event types pushed as lossy
   RoomService service;
 };
 
@@ -242,6 +247,8 @@ TEST_F(RoomServiceTest, ObjectsBelongToTheirOwnerAndReachLaterJoiners) {
   ASSERT_EQ(1u, Events("a", "stream").size());
   EXPECT_EQ(2, Events("a", "stream")[0]["sender"]);
   EXPECT_TRUE(Events("b", "stream").empty());
+  // Only the state stream, which the next message replaces, may be dropped for a slow reader.
+  EXPECT_EQ(std::set<std::string>{"stream"}, lossyTypes);
 
   // A later joiner finds the object and the buffered call in the room it joins.
   const Value joined = Call("c", "Join", {{"name", "r"}});
@@ -318,11 +325,66 @@ TEST_F(RoomServiceTest, BufferedCallsAreCappedByBytesAndAJoinAnswerFitsTheClient
   ASSERT_EQ(0, CodeOf(Call("a", "Leave")));
   EXPECT_EQ(
       0, CodeOf(Call("b", "Rpc", {{"view", 200001}, {"name", "BlobRpc"}, {"args", {blob}}, {"target", 3}})));
+}
 
-  // A room whose players' properties outgrow a join answer takes no one in.
-  for (int i = 0; i < 20; ++i)
-    ASSERT_EQ(0, CodeOf(Call("b", "SetPlayerProperties", {{"props", {{"p" + std::to_string(i), blob}}}})));
-  EXPECT_EQ(static_cast<int32_t>(Code::Limit), CodeOf(Call("c", "Join", {{"name", "r"}})));
+// Properties count toward the room's kept bytes, the room's own and each player's: a member that
+// sets megabytes of them is refused past the cap, and the room stays joinable.
+TEST_F(RoomServiceTest, PropertiesAreCappedByTheRoomsBytesAndTheRoomStaysJoinable) {
+  const Value blob = Value::binary(std::vector<uint8_t>(1000 * 1000, 7));
+  const size_t cap = RoomService::Options().maxRoomStateBytes;
+  for (const char* op : {"SetProperties", "SetPlayerProperties"}) {
+    SCOPED_TRACE(op);
+    CreateMatchRoom("a", op, 1, 0);
+    int kept = 0;
+    for (int i = 0; i < 128; ++i) {
+      const int32_t code = CodeOf(Call("a", op, {{"props", {{"p" + std::to_string(i), blob}}}}));
+      if (code == 0)
+        ++kept;
+      else
+        EXPECT_EQ(static_cast<int32_t>(Code::Limit), code) << i;
+    }
+    EXPECT_EQ(static_cast<int>(cap / (1000 * 1000 + 16)), kept);
+    // Setting a kept one again in place, or clearing one, makes room as it should.
+    EXPECT_EQ(0, CodeOf(Call("a", op, {{"props", {{"p0", blob}}}})));
+    EXPECT_EQ(0, CodeOf(Call("a", op, {{"props", {{"p0", nullptr}}}})));
+    EXPECT_EQ(0, CodeOf(Call("a", op, {{"props", {{"again", blob}}}})));
+    const Value joined = Call("b", "Join", {{"name", op}});
+    ASSERT_EQ(0, CodeOf(joined)) << joined.dump().substr(0, 200);
+    EXPECT_LT(platform::rooms::Encode(joined).size(), RoomService::ClientReadLimit);
+    // The cap is the room's, not one player's: another's properties find it full.
+    EXPECT_EQ(static_cast<int32_t>(Code::Limit),
+              CodeOf(Call("b", "SetPlayerProperties", {{"props", {{"q", blob}}}})));
+    EXPECT_EQ(0, CodeOf(Call("a", "Leave")));
+    EXPECT_EQ(0, CodeOf(Call("b", "Leave")));
+    seconds += 10;  // the joins' budget is full again
+  }
+}
+
+// Each join copies the whole room on the hub's thread: one connection's joins are held to a budget
+// of room bytes per second, other connections' untouched.
+TEST_F(RoomServiceTest, JoiningAFullRoomInALoopIsHeldToTheConnectionsBudget) {
+  CreateMatchRoom("a", "r", 1, 0);
+  const Value blob = Value::binary(std::vector<uint8_t>(900 * 1024, 7));
+  while (CodeOf(Call("a", "Rpc", {{"view", 100001}, {"name", "BlobRpc"}, {"args", {blob}}, {"target", 3}})) ==
+         0) {
+  }
+  const auto joinAndLeave = [&](const std::string& id) {
+    const int32_t code = CodeOf(Call(id, "Join", {{"name", "r"}}));
+    if (code == 0) {
+      EXPECT_EQ(0, CodeOf(Call(id, "Leave")));
+    }
+    return code;
+  };
+  // About 8 MB a join: the second's reserve lets two through, then one more a second.
+  EXPECT_EQ(0, joinAndLeave("b"));
+  EXPECT_EQ(0, joinAndLeave("b"));
+  EXPECT_EQ(static_cast<int32_t>(Code::Limit), joinAndLeave("b"));
+  EXPECT_EQ(0, joinAndLeave("c"));
+  seconds += 0.5;
+  EXPECT_EQ(static_cast<int32_t>(Code::Limit), joinAndLeave("b"));
+  seconds += 0.6;
+  EXPECT_EQ(0, joinAndLeave("b"));
+  EXPECT_EQ(static_cast<int32_t>(Code::Limit), joinAndLeave("b"));
 }
 
 TEST(RoomWireTest, DecodesOnlyBoundedMapsAndKeepsNumberKinds) {
