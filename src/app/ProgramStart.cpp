@@ -18,24 +18,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/AutoTestRun.h"
-#include "app/PlazaRun.h"
+#include "app/GameLayers.h"
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
-#include "app/TestSceneRun.h"
 #include "app/TestStage.h"
-#include "app/WindowChapterRun.h"
 #include "app/WindowMode.h"
-#include "battle/actors/AIAgent.h"
-#include "battle/heroes/HeroesInstall.h"
-#include "battle/heroes/OtherPlayerDataRequests.h"
-#include "battle/heroes/PlayerSkillController.h"
-#include "battle/shots/PlayerShotControllerManager.h"
-#include "battle/shots/ProjectileTemplates.h"
-#include "battle/shots/ShotSelectManager.h"
 #include "battle/skills/SkillComponentTypes.h"
 #include "boot/AddressableAssetManager.h"
-#include "boot/BootServices.h"
 #include "boot/StartLoader.h"
 #include "common/AppSwitch.h"
 #include "common/GameUtilsRandom.h"
@@ -43,26 +32,19 @@
 #include "data/balance/LocalCopyCipher.h"
 #include "data/balance/LocalCopyKey.h"
 #include "data/balance/MSPManager.h"
-#include "debug/AutoTestManager.h"
 #include "debug/DebugOptions.h"
-#include "debug/panel/DebugPanel.h"
-#include "debug/testscene/InGameTestScene.h"
-#include "debug/testscene/TestSceneTabs.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
 #include "engine/templates/DataTemplates.h"
-#include "engine/tilemap/TileSet.h"
 #include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
-#include "hub/CoreTemplate.h"
 #include "hub/GameSceneManager.h"
 #include "hub/HubContent.h"
 #include "net/AssetDownloadLink.h"
 #include "net/InstantDeviceID.h"
-#include "net/NetManagers.h"
 #include "net/SignalRLoadingUI.h"
 #include "net/SignalRManager.h"
 #include "platform/AtomicFile.h"
@@ -72,41 +54,13 @@
 #include "platform/Settings.h"
 #include "platform/net/Url.h"
 #include "presentation/PresentationInstall.h"
-#include "presentation/StageEffectsInstall.h"
-#include "realtime/ChatInstall.h"
-#include "realtime/TrailmendAIActor.h"
 #include "save/StageDataUtils.h"
 #include "save/UserSecureDataManager.h"
 #include "server/GameServer.h"
-#include "services/ServicesInstall.h"
-#include "tutorial/TutorialInstall.h"
-#include "tutorial/TutorialManager.h"
-#include "tutorial/TutorialStageRun.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
-#include "ui/ingame/AbilityRouteScreens.h"
-#include "ui/ingame/CardBoardScreens.h"
-#include "ui/ingame/ContentComponentTypes.h"
-#include "ui/ingame/InGameHud.h"
-#include "ui/ingame/SelectShotScreens.h"
-#include "ui/ingame/TempleScreens.h"
-#include "ui/lobby/MainMenu.h"
-#include "ui/lobby/MainMenuReturn.h"
-#include "ui/rewards/notice/UI_PopUp_GMMessage.h"
-#include "ui/rewards/survey/UI_PopUp_Survey.h"
-#include "ui/shop/ShopScreens.h"
-#include "ui/shop/model3d/Model3DScreens.h"
-#include "ui/shop/reveal/RevealScreens.h"
-#include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "window/GameWindow.h"
-#include "world/maps/StageMap.h"
 #include "world/monsters/MonsterStageLink.h"
-#include "world/monsters/MonsterTemplate.h"
-#include "world/stage/flow/GameResultScreens.h"
-#include "world/stage/flow/InGame.h"
-#include "world/stage/flow/StageFlow.h"
-#include "world/stage/flow/StageManager.h"
-#include "world/stage/flow/UI_PopUp_GameResult.h"
 
 namespace halvane::app {
 
@@ -324,11 +278,13 @@ std::optional<int> LoadContent(ProgramRun& run) {
               contentSource.data());
   std::printf("Settings: %s\n", settingsFile ? settingsFile->string().c_str() : "none (environment only)");
   std::vector<std::string> contentErrors;
-  // The content's templates name the maps' components, and its pooled effects and drops the
-  // presentation's: they are known before it loads.
-  RegisterContentComponentTypes();
-  // The tutorial's touch add-on and floor decal, which content templates may carry.
-  RegisterTutorialComponentTypes();
+  // The content's templates name the layers' component types: they are known before it loads.
+  {
+    LayerInstall types;
+    types.stage = InstallStage::ComponentTypes;
+    types.contentDir = content.dir;
+    if (std::string problem = InstallGameLayers(types); !problem.empty()) return Fail(problem);
+  }
   if (!HubContent::Load(content.dir, &contentErrors)) {
     return Fail("the content in " + content.dir.string() + " is incomplete: " + Summary(contentErrors));
   }
@@ -493,106 +449,12 @@ std::optional<int> OpenEngine(ProgramRun& run, ProgramOptions& options) {
 }
 
 std::optional<int> InstallLayers(ProgramRun& run, const ProgramHooks& hooks) {
-  // The pooled room map the stage owner builds its rooms in.
-  StageMap::RegisterTemplate();
-  // The in-game root makes its path-finding service objects from these.
-  InGame::RegisterServiceTemplates();
-  // The stage owner the in-game template wires beside the root.
-  StageManager::RegisterTemplate();
-  // The stage result popup the result bookkeeping opens, and the clear flow's road to it.
-  UI_PopUp_GameResult::RegisterTemplate();
-  GameResultScreens::Install();
-  // The in-game screens: the HUD's links, the control canvas of every in-game root, the spectator
-  // camera, and the stage flow's screen slots.
-  InstallInGameScreens();
-  // The ability card choice and the route choice answer the stage flow's screen slots.
-  InstallAbilityRouteScreens();
-  // The slot-reel card choices answer the stage owner's choice and the map's two-of-six board.
-  InstallSelectShotScreens();
-  // The card boards and the boss choices answer the map NPCs' boards and the final-boss choice.
-  InstallCardBoardScreens();
-  // The temple side mode's board, tile popups, fight card and result.
-  InstallTempleScreens();
-  // The shop window, the mini shop and the purchase popups answer the hub's shop rules.
-  InstallShopScreens();
-  // The model-in-UI renderer answers the lobby's diorama.
-  InstallModel3DScreens();
-  // The box reveals and the new-hero showcase answer the purchase and the reward screens.
-  InstallRevealScreens();
-  // The stage card the lobby's road opens, and the shared hero cells (the temple card's too).
-  InstallStageStartScreens();
-  // The operators' notice list answers the hub's notice cache and the lobby's daily test.
-  InstallNoticeScreens();
-  // The questionnaire answers the hub's survey offer.
-  InstallSurveyScreens();
-  // The in-game root with its managers, which the lobby instantiates for its first stage; its
-  // rooms are built with the content's tile set.
-  {
-    const fs::path tiles = run.contentDir / "tiles" / "halvane.json";
-    std::shared_ptr<const engine::TileSet> set = engine::TileSet::LoadFile(tiles.string());
-    if (!set) return Fail("the tile set " + tiles.string() + " does not read");
-    InGame::SetRoomTileSet(std::move(set));
-  }
-  InGame::RegisterTemplate();
-  // Every combatant's AI agent runs the content's behaviour graph.
-  {
-    const fs::path graphFile = run.contentDir / "ai" / "AIActorGraph.json";
-    std::ifstream in(graphFile, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::optional<engine::fsm::GraphData> graph = in ? engine::fsm::GraphData::Parse(text) : std::nullopt;
-    if (!graph) return Fail("the behaviour graph " + graphFile.string() + " does not read");
-    AIAgent::SetDefaultGraph(std::make_shared<const engine::fsm::GraphData>(std::move(*graph)));
-  }
-  // Pooled monsters are made from this template.
-  MonsterTemplate::Register();
-  // (The maps' component types were registered before the content loaded: registering them again
-  // would free the fields the loaded tile-object templates point at.)
-  // The pooled projectiles: the code frame and the bullets whose looks are data.
-  RegisterProjectileTemplates();
-
-  // The hub asks the stage flow for mop-ups and potion auto-use.
-  StageFlow::Install();
-  // The hero object's model setter and animator contract, before its template is first built.
-  InstallPresentation();
-  // The heroes' pool templates and the party manager's.
-  InstallHeroes();
-  // Every networked actor's state smoothing rides on the pooled actor templates.
-  InstallActorSmoothing();
-  // The chat's store and connection in the hub, and the plaza's chat panel.
-  InstallChat();
-  // Other users' heroes (network rooms, test spawns) fetch their data from the game server.
-  OtherPlayerDataRequests::Install();
-  // The run's ability cards: the hub's card manager.
-  InstallShotSelectManager();
-  InstallHeroShots();
-  InstallHeroSkills();
-  // The game-server client's managers take their places in the hub; the boot's service objects
-  // are the templates of its resource folder.
-  RegisterNetManagers();
-  // The analytics front's boot object, the iOS bridge and the sign-in wrappers of the hub.
-  InstallServices();
-  // The data reset manager, the popup and effect roots and the back key of the hub: popups are
-  // shown by name from their templates, and the back key follows the content's table.
-  if (std::string problem; !LoadBackKeyTable(run.contentDir, &problem)) return Fail(problem);
-  InstallUiFramework();
-  // The tutorial director on the hub, with its talk box and forced-touch overlay.
-  InstallTutorial();
-  InstallTutorialStageRun();
-  TutorialManager::offerLobbyTutorials = hooks.lobbyTutorials;
-  // The automated chapter play on the hub, the test mode its switch gives the actors and the rating prompts.
-  InstallAutoTest();
-  // The log build's debug panel: started by its boot step, drawn over the window when there is one.
-  InstallDebugOptions(run.window ? &run.window->window() : nullptr);
-  // The stage test scene's panels and the status inspector; a log build's debug panel lists the
-  // lobby's tester entries.
-  InGameTestScene::RegisterTemplates();
-  if (AppSwitch::IsLog()) DebugPanel::Instance().Register(MakeLobbyCheatsTab());
-  // The lobby "MainMenu" (before the boot's templates, which then keep it), and its answer to
-  // the stage flow's return to the lobby.
-  InstallLobby();
-  LobbyReturnScreens::Install();
-  RegisterCoreTemplate();
-  RegisterBootTemplates();
+  LayerInstall objects;
+  objects.stage = InstallStage::Objects;
+  objects.contentDir = run.contentDir;
+  objects.window = run.window ? &run.window->window() : nullptr;
+  objects.lobbyTutorials = hooks.lobbyTutorials;
+  if (std::string problem = InstallGameLayers(objects); !problem.empty()) return Fail(problem);
   return std::nullopt;
 }
 

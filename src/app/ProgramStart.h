@@ -81,8 +81,8 @@ struct ProgramRun {
   std::string testSceneShot;
 };
 
-// The settings, the content they may point at (its component types first) and the key of the
-// balance copies.
+// The settings, the content they may point at (every layer's component types first) and the key
+// of the balance copies.
 std::optional<int> LoadContent(ProgramRun& run);
 // The data folder (a scratch copy of it for the automated play), checked writable; the seed.
 std::optional<int> PrepareDataFolder(ProgramRun& run, const ProgramOptions& options);
@@ -92,7 +92,7 @@ std::optional<int> StartGameServer(ProgramRun& run, const ProgramOptions& option
 std::optional<int> PrepareClient(ProgramRun& run, const ProgramOptions& options);
 // The engine with its frame services, and the window when one is asked for.
 std::optional<int> OpenEngine(ProgramRun& run, ProgramOptions& options);
-// Every layer's templates, component types, links and requests, lowest layer first.
+// Every layer's templates, links, requests and hub managers, lowest layer first (GameLayers.h).
 std::optional<int> InstallLayers(ProgramRun& run, const ProgramHooks& hooks);
 // The start scene, whose boot loader runs the boot from nothing to the lobby, and the lobby's.
 void RegisterStartScenes();
