@@ -23,6 +23,7 @@
 #include "app/ProgramOptions.h"
 #include "app/TestStage.h"
 #include "app/WindowMode.h"
+#include "base/LinkStandIns.h"
 #include "battle/skills/SkillComponentTypes.h"
 #include "boot/AddressableAssetManager.h"
 #include "boot/StartLoader.h"
@@ -515,6 +516,11 @@ std::optional<int> BootToLobby(ProgramRun& run, const ProgramOptions& options) {
       [&] {
         StartLoader* loader = StartLoader::Instance();
         if (!loader) return false;
+        // A link no layer registered ends the start (the line naming it is written).
+        if (base::MissingLinkReported()) {
+          bootProblem = loader->currentLabel() + ": a link no layer registered";
+          return true;
+        }
         Core* hub = Core::Instance();
         if (!assetsWired && hub && hub->addressableAssetManager && hub->signalRManager) {
           if (auto* client = dynamic_cast<SignalRManager*>(hub->signalRManager.Get())) {

@@ -28,6 +28,7 @@
 #include "app/TestStage.h"
 #include "app/WindowChapterRun.h"
 #include "app/WindowMode.h"
+#include "base/LinkStandIns.h"
 #include "common/AppSwitch.h"
 #include "core/StaticSet.h"
 #include "engine/Engine.h"
@@ -223,7 +224,14 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
 // A test that runs the program in its own process builds this file without its entry point.
 #ifndef HALVANE_PROGRAM_EMBEDDED
 int main(int argc, char** argv) {
-  const int code = halvane::app::RunProgram(argc, argv);
+  int code = halvane::app::StartFailed;
+  try {
+    code = halvane::app::RunProgram(argc, argv);
+  } catch (const base::MissingLink&) {
+    // A link no layer registered: the line naming it is written; the program stops short.
+  }
+  // ... or the engine caught it in a component's callback and the run went on without it.
+  if (base::MissingLinkReported() && code == 0) code = halvane::app::StartFailed;
   // Every file the run keeps is written and closed by the time RunProgram returns (the held
   // writes, the save, the server's store); what is left is memory and the content's tables,
   // which the system takes back at once. Tearing them down one by one cost a few
