@@ -1,11 +1,9 @@
 #include "app/AutoTestRun.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,16 +35,14 @@
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
+#include "world/stage/flow/StageRun.h"
 
 namespace halvane::app {
 
 namespace {
 
-using detail::FixedRate;
 using detail::FrameSeconds;
 using detail::PlayLimitSeconds;
-using detail::RequestWaitFrames;
-using detail::StageClockUnit;
 
 // Simulated seconds the lobby may stand between two stages of a run (the steps' waits, the
 // return's popups) before the run counts as stuck.
@@ -125,22 +121,12 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   const engine::Ref<AutoTestManager> keptManager(manager);
   UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
 
-  // The lobby's greetings play out in real time first, and what they left open is closed, as
-  // the single stage runs do.
-  {
-    const auto settled = [&] { return lobby->IsOpeningDone() && !(calls && calls->CallsInFlight()); };
-    for (int i = 0; i < RequestWaitFrames && !settled(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      engine.Tick();
-      if (hooks.afterTick) hooks.afterTick();
-    }
-    if (popUps && popUps->IsViewPopUps()) {
-      popUps->HideAll();
-      engine.Tick();
-    }
-  }
-  FixedRate frames(engine, [calls] { return calls && calls->CallsInFlight(); });
-  if (hooks.afterTick) frames.afterFrame = hooks.afterTick;
+  // The stage flow's own steps: the lobby's greetings play out in real time first and what they
+  // left open is closed, as for the single stage runs; then the run's frames are its fixed-rate
+  // ones, and each stage starts the game's clocks as a single run's does.
+  const auto fail = [&print](const std::string& why) { print("halvane: --auto-test: " + why); };
+  StageRun run(engine, print, fail, seed, hooks);
+  if (!run.Open()) return AutoTestNotWon;
 
   // The panel as the tester sets it: the switch, then the sliders and toggles, then the start.
   manager->reportFolder = options.reportDir;
@@ -181,20 +167,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
 
   // Each stage of the run starts the game's generators, physics steps and times alike, so one seed
   // plays the same passes however long the boot and the server took.
-  bool clocksStarted = false;
-  const auto startClocks = [&] {
-    if (clocksStarted) return;
-    clocksStarted = true;
-    if (seed) {
-      GameUtils::SeedSysRand(*seed);
-      GameUtils::SeedEngineRandom(*seed);
-    }
-    engine.AlignFixedSteps();
-    double start = StageClockUnit;
-    while (start < std::max({engine.time(), engine.unscaledTime(), engine.fixedTime()})) start *= 2;
-    engine.AlignClocks(start);
-  };
-  lobby->afterFirstDownloads = startClocks;
+  lobby->afterFirstDownloads = [&run] { run.StartTheClocks(); };
   manager->OnStartButtonClicked();
 
   // The progress lines: one as each room of a stage begins, one per stage reported.
@@ -263,13 +236,13 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     if (road && !roadSeen) {
       // A stage of the run begins: its clocks start once its downloads are in (a lobby that has
       // built the world already has none).
-      clocksStarted = false;
+      run.RestartClocks();
       autoMoveSet = false;
       stageSeconds = 0;
       shownFloor = -1;
       heroHp = {};
       roadBegan = true;
-      if (lobby->isInitialized()) startClocks();
+      if (lobby->isInitialized()) run.StartTheClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
     roadSeen = road;
@@ -366,7 +339,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       }
     }
     printReported();
-    frames.Frame(!road || clocksStarted);
+    run.Frame(!road || run.ClocksStarted());
   }
   lobby->afterFirstDownloads = nullptr;
   if (AutoTestManager* still = keptManager.Get()) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/LinkStandIns.h"
 #include "boot/StartLoader.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
@@ -96,15 +97,22 @@ engine::Task<void> EmptyMainMenu::DelayedUpdateViewAsync() {
 // ---- session and progress ----
 BootSessionLink* BootSessionLink::Instance() {
   static RecordingSession standIn;
-  return CurrentSession() ? CurrentSession() : &standIn;
+  return CurrentSession() ? CurrentSession() : &base::StandInOf<BootSessionLink>("BootSessionLink", standIn);
 }
 void BootSessionLink::SetInstance(BootSessionLink* link) { CurrentSession() = link; }
+void BootSessionLink::ClearInstance(const BootSessionLink* link) {
+  if (CurrentSession() == link) CurrentSession() = nullptr;
+}
 
 BootErrorTraceLink* BootErrorTraceLink::Instance() {
   static RecordingErrorTrace standIn;
-  return CurrentErrorTrace() ? CurrentErrorTrace() : &standIn;
+  return CurrentErrorTrace() ? CurrentErrorTrace()
+                             : &base::StandInOf<BootErrorTraceLink>("BootErrorTraceLink", standIn);
 }
 void BootErrorTraceLink::SetInstance(BootErrorTraceLink* link) { CurrentErrorTrace() = link; }
+void BootErrorTraceLink::ClearInstance(const BootErrorTraceLink* link) {
+  if (CurrentErrorTrace() == link) CurrentErrorTrace() = nullptr;
+}
 
 BootProgressLink* BootProgressLink::Instance() {
   static BootProgressLink standIn;

@@ -89,8 +89,12 @@ class BootSessionLink {
   virtual void SetSessionType(const std::string& type) = 0;
   // The sign-in's proof of the id (empty for a guest).
   virtual void SetSessionToken(const std::string& token) { (void)token; }
-  static BootSessionLink* Instance();  // the recording stand-in when none is set
+  // The registered session; with none, the recording stand-in where stand-ins are allowed (the
+  // suites), else base::MissingLink.
+  static BootSessionLink* Instance();
   static void SetInstance(BootSessionLink* link);
+  // Clears the registered session when it is `link`.
+  static void ClearInstance(const BootSessionLink* link);
 };
 
 class RecordingSession final : public BootSessionLink {
@@ -118,8 +122,12 @@ class BootErrorTraceLink {
  public:
   virtual ~BootErrorTraceLink() = default;
   virtual void DetailLog(const std::string& title, const std::string& text) = 0;
-  static BootErrorTraceLink* Instance();  // the recording stand-in when none is set
+  // The registered reporter; with none, the recording stand-in where stand-ins are allowed (the
+  // suites), else base::MissingLink.
+  static BootErrorTraceLink* Instance();
   static void SetInstance(BootErrorTraceLink* link);
+  // Clears the registered reporter when it is `link`.
+  static void ClearInstance(const BootErrorTraceLink* link);
 };
 
 class RecordingErrorTrace final : public BootErrorTraceLink {

@@ -168,6 +168,14 @@ bool LoadModelTemplates(const std::filesystem::path& contentDir) {
   return engine::DataTemplates::LoadFolder(folder.string());
 }
 
+std::string InstallPresentationLayer(const LayerInstall& install) {
+  if (install.stage == InstallStage::ComponentTypes)
+    RegisterStageEffectComponentTypes();
+  else
+    InstallPresentation();
+  return {};
+}
+
 void InstallPresentation() {
   InstallStageEffects();
   // ---- the effect manager's links (map sprites, hit effects, the clips' cue effects) ----

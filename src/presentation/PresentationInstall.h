@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+
+#include "hub/LayerInstall.h"
 
 namespace halvane {
 
@@ -11,5 +14,8 @@ void RegisterPresentationComponentTypes();
 bool LoadModelTemplates(const std::filesystem::path& contentDir);
 // The hero object's model setter, animator contract and model holder.
 void InstallPresentation();
+// The presentation layer's install. Component types: the stage's pooled effects and drops, which
+// the content's templates name. Objects: InstallPresentation.
+std::string InstallPresentationLayer(const LayerInstall& install);
 
 }  // namespace halvane

@@ -29,7 +29,7 @@ void KorvaErrorManager::Awake() {
 
 void KorvaErrorManager::OnDestroy() {
   if (Cached().Get() == this) Cached().Reset();
-  if (BootErrorTraceLink::Instance() == this) BootErrorTraceLink::SetInstance(nullptr);
+  BootErrorTraceLink::ClearInstance(this);
 }
 
 bool KorvaErrorManager::HubStarted() {

@@ -13,6 +13,11 @@
 
 namespace halvane {
 
+std::string InstallServicesLayer(const LayerInstall& install) {
+  if (install.stage == InstallStage::Objects) InstallServices();
+  return {};
+}
+
 void InstallServices() {
   RegisterAppEventManagerTemplate();
   CoreTemplateManagers().localNotificationManager =

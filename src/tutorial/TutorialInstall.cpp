@@ -11,6 +11,7 @@
 #include "tutorial/TutorialFloor.h"
 #include "tutorial/TutorialHooks.h"
 #include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialStageRun.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
 #include "ui/framework/ClickTutorialTouchAddOn.h"
@@ -98,6 +99,19 @@ TutorialBootProgress& BootProgress() {
   return progress;
 }
 }  // namespace
+
+std::string InstallTutorialLayer(const LayerInstall& install) {
+  if (install.stage == InstallStage::ComponentTypes) {
+    // The touch add-on and floor decal, which content templates may carry.
+    RegisterTutorialComponentTypes();
+    return {};
+  }
+  // The director on the hub, with its talk box and forced-touch overlay.
+  InstallTutorial();
+  InstallTutorialStageRun();
+  TutorialManager::offerLobbyTutorials = install.lobbyTutorials;
+  return {};
+}
 
 void InstallTutorial() {
   TutorialCheckLink::SetInstance(&DirectorLink());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "hub/LayerInstall.h"
 
 namespace halvane {
 
@@ -16,6 +19,9 @@ void RegisterTutorialComponentTypes();
 // Puts the director into the hub's template (Core::tutorialManager) and gives the talk box's
 // and the overlay's templates their scripts.
 void InstallTutorial();
+// The tutorial layer's install. Component types: RegisterTutorialComponentTypes. Objects:
+// InstallTutorial, the tutorial's road into its stages, and whether the lobby offers tutorials.
+std::string InstallTutorialLayer(const LayerInstall& install);
 // Undoes InstallTutorial (for suites that build hubs without it after one with it).
 void UninstallTutorial();
 

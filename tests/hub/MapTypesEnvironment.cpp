@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/StageEffectsInstall.h"
-#include "ui/ingame/ContentComponentTypes.h"
+#include "ui/ContentComponentTypes.h"
 
 namespace {
 

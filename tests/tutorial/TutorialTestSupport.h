@@ -35,6 +35,7 @@
 #include "tutorial/TutorialManager.h"
 #include "tutorial/Tutorial_ForceTouch.h"
 #include "tutorial/UI_Tutorial_Talk.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/ClickTutorialTouchAddOn.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UIPopUpVisible.h"
@@ -68,10 +69,9 @@ inline constexpr const char* TargetPopUp = "UI_Test_Target";
 class TutorialTest : public hubtest::HubTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     RegisterTutorialComponentTypes();
-    // The folder holds the in-game HUD's template too.
-    RegisterInGameHudComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

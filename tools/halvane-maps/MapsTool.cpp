@@ -27,7 +27,7 @@
 #include "halvane-sheets/SheetJson.h"
 #include "platform/AtomicFile.h"
 #include "presentation/StageEffectsInstall.h"
-#include "ui/ingame/ContentComponentTypes.h"
+#include "ui/ContentComponentTypes.h"
 #include "world/maps/TileProperty_Component.h"
 #include "world/maps/TileRecords.h"
 

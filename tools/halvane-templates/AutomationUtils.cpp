@@ -19,7 +19,7 @@
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
 #include "presentation/StageEffectsInstall.h"
-#include "ui/ingame/ContentComponentTypes.h"
+#include "ui/ContentComponentTypes.h"
 
 namespace halvane::TemplatesTool {
 

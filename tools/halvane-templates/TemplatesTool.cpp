@@ -16,7 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/StageEffectsInstall.h"
-#include "ui/ingame/ContentComponentTypes.h"
+#include "ui/ContentComponentTypes.h"
 
 namespace halvane::TemplatesTool {
 

@@ -21,7 +21,7 @@ void SessionManager::Awake() {
 
 void SessionManager::OnDestroy() {
   if (&SessionLink::Instance() == this) SessionLink::SetInstance(nullptr);
-  if (BootSessionLink::Instance() == this) BootSessionLink::SetInstance(nullptr);
+  BootSessionLink::ClearInstance(this);
 }
 
 // A missing key and an unreadable file read alike: the defaults stand in for both.

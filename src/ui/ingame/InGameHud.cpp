@@ -1,13 +1,4 @@
 #include "ui/ingame/InGameHud.h"
-#include "ui/rewards/daily/UI_PopUp_ConnectionReward.h"
-#include "ui/rewards/event/UI_PopUp_BattlePass.h"
-#include "ui/rewards/hottime/UI_PopUp_HotTime_Reward.h"
-#include "ui/rewards/hunting/HuntingRewards.h"
-#include "ui/rewards/instant/UI_PopUp_Instance_Ads_Reward.h"
-#include "ui/rewards/mail/UI_PopUp_MailBox.h"
-#include "ui/rewards/notice/UI_PopUp_GMMessage.h"
-#include "ui/rewards/survey/UI_PopUp_Survey.h"
-#include "ui/shop/ShopScreens.h"
 
 #include <string>
 #include <utility>
@@ -466,24 +457,11 @@ void RegisterInGameHudComponentTypes() {
   types.Register<BoxCaster>("BoxCaster");
   RegisterTopBarComponentTypes();
   RegisterLobbyTopBarProfile();
-  // The lobby's views share the UI template folder (and the profile widget) with the HUD.
-  RegisterLobbyComponentTypes();
   RegisterSkillBarComponentTypes();
   UI_PopUp_ResurrectionRequest::RegisterComponentType();
   UI_Popup_ReturnToMainMenu::RegisterComponentType();
   UI_Popup_ContinuePlaying::RegisterComponentType();
   RegisterGameResultComponentTypes();
-  // The shop's popups share the UI template folder too.
-  RegisterShopComponentTypes();
-  // The operators' notice popups too.
-  RegisterNoticeComponentTypes();
-  RegisterSurveyComponentTypes();
-  RegisterMailBoxComponentTypes();
-  RegisterHotTimeComponentTypes();
-  RegisterInstantAdsComponentTypes();
-  RegisterDailyRewardComponentTypes();
-  RegisterHuntingRewardComponentTypes();
-  RegisterEventRewardComponentTypes();
 }
 
 void InGamePotionNotices::ShowInformation(const std::string& textKey, float peak) {

@@ -122,7 +122,9 @@ class InGamePotionNotices final : public SkillPotionLink {
   static InGamePotionNotices& Link();
 };
 
-// The HUD's component types, for the content's templates (before the content loads).
+// The HUD's own component types, for the content's templates (before the content loads). The
+// lobby's, the shop's and the rewards' share its template folder and are their own libraries'
+// (ui/UiInstall.h registers them all).
 void RegisterInGameHudComponentTypes();
 // The one install of the in-game screens: the HUD's template parts (the spectator camera, the
 // control canvas of every in-game root), the heroes' HUD link and the stage flow's screen slots

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/Format.h"
+#include "base/LinkStandIns.h"
 #include "battle/stats/CoreStats.h"
 #include "battle/stats/StatusPresentation.h"
 #include "common/AppSwitch.h"
@@ -1080,7 +1081,7 @@ engine::Task<void> UI_PopUp_Mode_Temple_StageStart::ShowHeroPreview(RecordPtr<MS
 
 TempleHeroScreensLink& TempleHeroScreensLink::Current() {
   static RecordingTempleHeroScreens standIn;
-  return registered ? *registered : standIn;
+  return registered ? *registered : base::StandInOf<TempleHeroScreensLink>("TempleHeroScreensLink", standIn);
 }
 
 void RecordingTempleHeroScreens::ShowTeam(engine::GameObject& /*panel*/,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "base/LinkStandIns.h"
 #include "common/GameUtilsLog.h"
 #include "common/GameUtilsRandom.h"
 #include "core/GameUtilsTime.h"
@@ -427,7 +428,8 @@ engine::Task<bool> EventRewardPopupStandIn::SetView(bool fromMain) {
 
 GMMessageShowTodayLink& GMMessageShowTodayLink::Current() {
   return registered ? *registered
-                    : static_cast<GMMessageShowTodayLink&>(GMMessageShowTodayStandIn::Instance());
+                    : base::StandInOf<GMMessageShowTodayLink>("GMMessageShowTodayLink",
+                                                              GMMessageShowTodayStandIn::Instance());
 }
 GMMessageShowTodayStandIn& GMMessageShowTodayStandIn::Instance() {
   static GMMessageShowTodayStandIn standIn;

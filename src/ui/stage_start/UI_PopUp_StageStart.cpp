@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Format.h"
+#include "base/LinkStandIns.h"
 #include "battle/stats/CoreStats.h"
 #include "common/EnumInfo.h"
 #include "common/GameDefine.h"
@@ -28,7 +29,8 @@ namespace halvane {
 // ---- the line-up's link ----
 
 StageLineUpLink& StageLineUpLink::Current() {
-  return registered ? *registered : StageLineUpStandIn::Instance();
+  return registered ? *registered
+                    : base::StandInOf<StageLineUpLink>("StageLineUpLink", StageLineUpStandIn::Instance());
 }
 
 StageLineUpStandIn& StageLineUpStandIn::Instance() {

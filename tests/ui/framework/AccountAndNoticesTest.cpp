@@ -27,6 +27,7 @@
 #include "platform/WebView.h"
 #include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/AccountPopups.h"
 #include "ui/framework/SessionManager.h"
 #include "ui/framework/SystemNotices.h"
@@ -47,8 +48,8 @@ struct BootWait final : StartLoaderLink {
 class AccountAndNoticesTest : public hubtest::HubTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
-    RegisterInGameHudComponentTypes();  // the folder holds the HUD's template too
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

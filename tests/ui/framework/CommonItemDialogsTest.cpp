@@ -24,6 +24,7 @@
 #include "hub/GameSceneManager.h"
 #include "hub/HubFakes.h"
 #include "support/TestSupport.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/ItemCells.h"
@@ -54,8 +55,8 @@ RecordPtr<MSP_ItemData> MakeItem(std::string key, std::string schema, double cou
 class CommonItemDialogsTest : public hubtest::HubTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
-    RegisterInGameHudComponentTypes();  // the folder holds the HUD's template too
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

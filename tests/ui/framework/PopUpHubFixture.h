@@ -17,6 +17,7 @@
 #include "hub/HubFakes.h"
 #include "platform/Localization.h"
 #include "support/TestSupport.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/framework/UiFrameworkInstall.h"
@@ -34,9 +35,8 @@ class PopUpHubTest : public hubtest::HubTest {
   };
 
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
-    // The folder holds the in-game HUD's template too.
-    RegisterInGameHudComponentTypes();
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

@@ -22,6 +22,7 @@
 #include "hub/GameSceneManager.h"
 #include "hub/HubFakes.h"
 #include "support/TestSupport.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/BackKeyManager.h"
 #include "ui/framework/UIEffectManager.h"
 #include "ui/framework/UIPopUpManager.h"
@@ -71,9 +72,8 @@ struct Reveal final : engine::Component, RandomBoxRevealLink {
 class PopUpStackTest : public hubtest::HubTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
-    // The folder holds the in-game HUD's template too.
-    RegisterInGameHudComponentTypes();
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

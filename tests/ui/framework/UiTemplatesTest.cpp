@@ -12,6 +12,7 @@
 #include "hub/GamePlayLoader.h"
 #include "platform/DeviceInfo.h"
 #include "support/TestSupport.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/framework/CurrencyPopups.h"
 #include "ui/framework/DragThresholdController.h"
@@ -33,9 +34,8 @@ namespace {
 class UiTemplatesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
-    // The folder holds the in-game HUD's template too.
-    RegisterInGameHudComponentTypes();
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

@@ -24,7 +24,7 @@
 #include "realtime/ChatChannelBodies.h"
 #include "realtime/UI_SquareChatting.h"
 #include "support/TestSupport.h"
-#include "ui/ingame/ContentComponentTypes.h"
+#include "ui/ContentComponentTypes.h"
 #include "ui/ingame/OutGame.h"
 #include "window/GameWindow.h"
 

@@ -24,6 +24,7 @@
 #include "net/ProtocolBodies.h"
 #include "presentation/GameEffectManager.h"
 #include "support/TestSupport.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/InGameHud.h"
 #include "ui/lobby/AutoPlayLinks.h"
@@ -491,8 +492,8 @@ TEST(AutoPlayActor, OnlyWhatLiesLeftOfTheViewsRightEdgeIsShotAt) {
 class AutoPlayTemplateTest : public AutoPlayTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
-    RegisterInGameHudComponentTypes();
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

@@ -21,6 +21,7 @@
 #include "hub/Core.h"
 #include "hub/ShopLinks.h"
 #include "support/TestSupport.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/UI_Level_Lock.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/InGameHud.h"
@@ -84,8 +85,8 @@ class OverlayClient final : public ShopProtocolLink {
 class LobbyFooterTest : public stagedata::StageDataTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
-    RegisterInGameHudComponentTypes();
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

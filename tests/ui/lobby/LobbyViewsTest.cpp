@@ -24,6 +24,7 @@
 #include "hub/Core.h"
 #include "hub/OutGameScreensLink.h"
 #include "support/TestSupport.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/OutGameScreens.h"
 #include "ui/framework/UiFrameworkInstall.h"
 #include "ui/ingame/InGameHud.h"
@@ -85,8 +86,8 @@ class ViewsPopups final : public UIPopUpManagerLink {
 class LobbyViewsTest : public stagedata::StageDataTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
-    RegisterInGameHudComponentTypes();
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

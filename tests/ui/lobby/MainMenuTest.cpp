@@ -16,6 +16,7 @@
 #include "hub/Core.h"
 #include "hub/OutGameScreensLink.h"
 #include "support/TestSupport.h"
+#include "ui/UiInstall.h"
 #include "ui/framework/CommonItemDialogs.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
@@ -102,8 +103,8 @@ class MainMenuTest : public stagedata::StageDataTest {
  protected:
   // The lobby's view and its loading bar come from the content's UI templates.
   static void SetUpTestSuite() {
-    RegisterUiFrameworkComponentTypes();
-    RegisterInGameHudComponentTypes();  // the folder holds the HUD's templates too
+    // The UI folder holds the templates of every screen library.
+    RegisterUiComponentTypes();
     engine::DataTemplates::UnloadAll();
     ASSERT_TRUE(
         engine::DataTemplates::LoadFolder((testsupport::SourceDir() / "content/templates/ui").string()));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "base/LinkStandIns.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
 #include "battle/heroes/PlayerManager.h"
@@ -59,7 +60,7 @@ void PassNextStepComplete(const InGame& root) {
 
 InGameLoadScreens& InGameLoadScreens::Current() {
   static InGameLoadScreensStandIn standIn;
-  return registered ? *registered : standIn;
+  return registered ? *registered : base::StandInOf<InGameLoadScreens>("InGameLoadScreens", standIn);
 }
 
 // ---- hero lock -----------------------------------------------------------------------------------

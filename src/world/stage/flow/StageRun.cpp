@@ -226,6 +226,8 @@ void StageRun::StartTheClocks() {
   frames_->RestartCount();
 }
 
+void StageRun::Frame(bool advance) { frames_->Frame(advance); }
+
 void StageRun::PrepareRoad() {
   StageRunLobbyLink& lobbies = *StageRunLinks::lobby;
   lobbies.SetAfterFirstDownloads(*lobby_, [this] { StartTheClocks(); });

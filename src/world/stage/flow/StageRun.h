@@ -88,11 +88,19 @@ class StageRun {
   // After a won Normal stage: the result's reveal, its Accept and the lobby back.
   bool ReturnToLobby();
 
+  // The steps of a run that drives the lobby's road by other means (the automated chapter play,
+  // whose passes the hub's manager starts), after Open: one frame of the run's clock (advancing
+  // one frame of time, or else a real millisecond in which no time passes), the game's clocks
+  // started as a stage begins (once; RestartClocks lets the next stage start them again).
+  void Frame(bool advance);
+  void StartTheClocks();
+  void RestartClocks() { started_ = false; }
+  bool ClocksStarted() const { return started_; }
+
  private:
   struct Entry;
   bool Admit();
   void PrepareRoad();
-  void StartTheClocks();
   void SayStage();
   void SayParty();
   // The run's clock runs frames until `done` holds, `each` before every frame.
