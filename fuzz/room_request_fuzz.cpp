@@ -13,7 +13,7 @@ HALVANE_FUZZ_TARGET(room_request) {
   static RoomService* service = [] {
     RoomService::Options o;
     o.accountOf = [](const std::string& id) -> std::optional<int32_t> { return id == "a" ? 1 : 2; };
-    o.push = [](const std::string&, const RoomService::Value&) { return true; };
+    o.push = [](const std::string&, const RoomService::Value&, bool) { return true; };
     o.seed = 1;
     return new RoomService(std::move(o));
   }();
