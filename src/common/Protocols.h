@@ -12,10 +12,11 @@
 // request the client can send, by id, with the flag of the requests that must never be in
 // flight twice (a second tap on a purchase or a level-up would otherwise spend twice).
 //
-// A new request: a line here, its body pair ("REQ_" + name, "RES_" + name) where the bodies
-// live (net/ProtocolBodies.h; the lobby's reward bodies in hub/OutGameProtocol.h), its
-// handler on the server (server/*Requests.h beside the handlers it belongs with), or its line
-// in the server's documented refusals (server/RefusedProtocols.h).
+// A new request: a line here; its body pair ("REQ_" + name, "RES_" + name) in
+// net/ProtocolBodies.h, or below the client where the hub reads them itself (the lobby's
+// reward bodies in hub/OutGameProtocol.h, the shop's and the hero sets' answers in
+// hub/RES_OutGame_*.h); its handler on the server (server/*Requests.h, with the handlers it
+// belongs with), or its line in the server's documented refusals (server/RefusedProtocols.h).
 //
 //   X(id, name, forceBlock)
 #define HALVANE_PROTOCOLS(X)                            \
