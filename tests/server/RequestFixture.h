@@ -120,6 +120,17 @@ class RequestTest : public ::testing::Test {
   // The same, with the answer's body text as the server wrote it (none when it has none).
   std::optional<std::string> SendText(int32_t protocol, Json body, int32_t expectCode = 1,
                                       std::string guid = {}) {
+    const std::optional<ResponseEnvelope> answer = Deliver(protocol, body, std::move(guid));
+    if (!answer) return std::nullopt;
+    EXPECT_EQ(expectCode, answer->rCode) << body.dump() << " " << answer->error.value_or("");
+    return answer->json;
+  }
+  // The same, with the whole answer whatever its code, for a suite that reads the code and the
+  // error itself (code 0 when the server gave no envelope, a failure already reported).
+  ResponseEnvelope Exchange(int32_t protocol, const Json& body, std::string guid = {}) {
+    return Deliver(protocol, body, std::move(guid)).value_or(ResponseEnvelope{});
+  }
+  std::optional<ResponseEnvelope> Deliver(int32_t protocol, const Json& body, std::string guid) {
     RequestEnvelope e;
     e.protocolType = protocol;
     e.json = body.dump();
@@ -128,9 +139,7 @@ class RequestTest : public ::testing::Test {
         requests.Handle("c-" + body.value("instantID", std::string()), EncodeRequestEnvelope(e));
     EXPECT_FALSE(result.error);
     if (result.error || !result.value) return std::nullopt;
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json;
+    return DecodeResponseEnvelope(*result.value);
   }
 
   testsupport::TempDir content;
