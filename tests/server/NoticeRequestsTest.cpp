@@ -206,7 +206,7 @@ TEST_F(NoticeRequestsTest, ANewerAppVersionGrantsTheUpdateRewardOnce) {
   int64_t expected = diamond;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    Json body = Header(c.version);
+    Json body = Header({c.version});
     body["reqType"] = 0;
     EXPECT_EQ(1, Exchange(NoticeProtocol::Notice, body).rCode);
     expected += c.gained;

@@ -40,6 +40,12 @@ RecordPtr<T> Row(const std::string& key) {
   return row;
 }
 
+// The app version a header names: a type of its own, so that a user id handed to Header() by
+// habit (the suites' own helpers took one) does not compile as a version.
+struct AppVersion {
+  int32_t value = 181;
+};
+
 class RequestTest : public ::testing::Test {
  protected:
   RequestTest() : requests(hub, [this] { return now; }) {}
@@ -97,7 +103,7 @@ class RequestTest : public ::testing::Test {
     return requests.WithStore([&](AccountStore& s) { return s.PlayerRecords(user, kind); });
   }
 
-  static Json HeaderOf(int32_t id, const std::string& install, int32_t appVersion = 181) {
+  static Json HeaderOf(int32_t id, const std::string& install, AppVersion appVersion = {}) {
     return Json{{"userID", id},
                 {"serverID", 10000},
                 {"instantID", install},
@@ -106,10 +112,10 @@ class RequestTest : public ::testing::Test {
                 {"socialID", ""},
                 {"platform", "Android"},
                 {"appID", 100},
-                {"appVersion", appVersion},
+                {"appVersion", appVersion.value},
                 {"localization", "English"}};
   }
-  Json Header(int32_t appVersion = 181) const { return HeaderOf(user, "install-1", appVersion); }
+  Json Header(AppVersion appVersion = {}) const { return HeaderOf(user, "install-1", appVersion); }
 
   // Sends one request on the install's own connection and checks its answer code; the answer's
   // body (null when it has none). A request id given is sent as it is, to replay a request.
