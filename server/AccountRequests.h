@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Protocols.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -24,8 +25,8 @@ SocialSignIn CheckSocialSignIn(const RequestHeader& header, const nlohmann::json
 void RegisterAccountRequests(GameRequests& requests, std::optional<std::string> proofSecret);
 
 namespace AccountProtocol {
-inline constexpr int32_t SocialLogin = 301;
-inline constexpr int32_t SocialRegist = 302;
+inline constexpr int32_t SocialLogin = ProtocolIdOf(Protocol::Account_SocialLogin);
+inline constexpr int32_t SocialRegist = ProtocolIdOf(Protocol::Account_SocialRegist);
 }  // namespace AccountProtocol
 
 }  // namespace halvane::server

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Protocols.h"
 #include "server/AccountStore.h"
 #include "server/GameRequests.h"
 
@@ -16,11 +17,11 @@ namespace AdProtocol {
 // Whether each asked ad key may show a video now: one answer per key, in the order asked, with the
 // key's counters as they stand. A key the content gives no limits answers false. The body's
 // "adKey" must be a list of texts (the shop asks for all its keys at once, so no small cap).
-inline constexpr int32_t CheckAvailable = 10004;
+inline constexpr int32_t CheckAvailable = ProtocolIdOf(Protocol::General_Ads_CheckAvailable);
 // A video of one ad key ("adKey", a text) is about to be shown for a reward given on the client
 // (a window of faster play): one view is counted now when the key's limits leave one, else
 // isSuccess is false and nothing is counted. "data" holds the key's counters as they then stand.
-inline constexpr int32_t Show = 10005;
+inline constexpr int32_t Show = ProtocolIdOf(Protocol::General_Ads_Show);
 }  // namespace AdProtocol
 
 // The daily view ledger of rewarded ads, per account and ad key, kept with the account in the

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/Protocols.h"
 #include "server/AdRequests.h"
 #include "server/AutoRewardRequests.h"
 #include "server/GameRequests.h"
@@ -15,7 +16,7 @@ namespace AutoRewardProtocol {
 // "Item_ETC_Gold", hero experience into "Item_ETC_Hero_Exp_0" and "_1") and starts the hunt
 // again. The part of a minute not yet counted stays with the new hunt, unless the cap cut the
 // hunt short (time past the cap gathers nothing). resultType 0 with the granted amounts.
-inline constexpr int32_t Claim = 3401;
+inline constexpr int32_t Claim = ProtocolIdOf(Protocol::OutGame_AutoReward_GetReward);
 // Quick loot: reqType 0 only reports today's uses; 1 (free), 2 (after a video) and 3 (for
 // diamonds) each grant "AutoReward_Quick_Loot_Cnt" Var_1[0] minutes of the chapter's rates at
 // once. Each kind has its own day's limit (Var_0 of "AutoReward_Quick_Loot_Free", "_AD", "_Dia")
@@ -24,7 +25,7 @@ inline constexpr int32_t Claim = 3401;
 // Var_5), which it counts; the n-th diamond use of the day costs base + step x n diamonds
 // ("AutoReward_Quick_Loot_Dia" Var_1 = [base, step]). A use refused for any reason answers
 // isSuccess false and changes nothing. Every answer carries the day's counts after it.
-inline constexpr int32_t QuickLoot = 3402;
+inline constexpr int32_t QuickLoot = ProtocolIdOf(Protocol::OutGame_AutoReward_GetRewardImmediately);
 }  // namespace AutoRewardProtocol
 
 // The server's own record of today's quick-loot uses: no client key begins with '#', so the

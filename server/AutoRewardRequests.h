@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Protocols.h"
 #include "server/AccountStore.h"
 #include "server/GameRequests.h"
 
@@ -15,7 +16,7 @@ namespace halvane::server {
 
 namespace AutoRewardProtocol {
 // The accrued idle-hunting reward and the start of the running hunt.
-inline constexpr int32_t Lookup = 3400;
+inline constexpr int32_t Lookup = ProtocolIdOf(Protocol::OutGame_AutoReward_Lookup);
 }  // namespace AutoRewardProtocol
 
 // The idle hunt of each account. A hunt starts at the account's first lookup and runs until a

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/Protocols.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -14,11 +15,11 @@ namespace halvane::server {
 void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path contentDir);
 
 namespace BalanceProtocol {
-inline constexpr int32_t GetVCBalanceData = 10003;
-inline constexpr int32_t GetStageBalanceData = 20000;
-inline constexpr int32_t GetFloorMapData = 20001;
-inline constexpr int32_t GetIngameHeroData = 20002;
-inline constexpr int32_t GetChapterMonsterData = 20003;
+inline constexpr int32_t GetVCBalanceData = ProtocolIdOf(Protocol::General_GetVCBalanceData);
+inline constexpr int32_t GetStageBalanceData = ProtocolIdOf(Protocol::GetPackageData_StageBalanceData);
+inline constexpr int32_t GetFloorMapData = ProtocolIdOf(Protocol::GetPackageData_FloorMapData);
+inline constexpr int32_t GetIngameHeroData = ProtocolIdOf(Protocol::GetPackageData_IngameHeroData);
+inline constexpr int32_t GetChapterMonsterData = ProtocolIdOf(Protocol::GetPackageData_ChapterMonsterData);
 }  // namespace BalanceProtocol
 
 }  // namespace halvane::server

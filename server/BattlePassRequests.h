@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Protocols.h"
 #include "server/AccountStore.h"
 #include "server/GameRequests.h"
 
@@ -19,7 +20,7 @@ namespace BattlePassProtocol {
 // L = rewardTargetIndex + 1 grants that track's Item_ETC reward of the level when
 // kills / LevelExp + 1 >= L, L is open on today's day of the season and its flag is clear; any
 // other claim is refused (Fail) and changes nothing. Every track is open to every player.
-inline constexpr int32_t GetBattlePassReward = 2008;
+inline constexpr int32_t GetBattlePassReward = ProtocolIdOf(Protocol::OutGame_MainMenu_GetBattlePassReward);
 }  // namespace BattlePassProtocol
 
 // The season the content gives for a UTC time.

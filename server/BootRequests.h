@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Protocols.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -16,11 +17,11 @@ namespace halvane::server {
 void RegisterBootRequests(GameRequests& requests, std::optional<std::string> proofSecret = std::nullopt);
 
 namespace BootProtocol {
-inline constexpr int32_t ServerCheck = 100;
-inline constexpr int32_t GameVersionCheck = 101;
-inline constexpr int32_t Login = 102;
-inline constexpr int32_t CreateAccount = 103;
-inline constexpr int32_t AllInOne = 104;
+inline constexpr int32_t ServerCheck = ProtocolIdOf(Protocol::StartLoader_ServerCheck);
+inline constexpr int32_t GameVersionCheck = ProtocolIdOf(Protocol::StartLoader_GameVersionCheck);
+inline constexpr int32_t Login = ProtocolIdOf(Protocol::StartLoader_Login);
+inline constexpr int32_t CreateAccount = ProtocolIdOf(Protocol::StartLoader_CreateAccount);
+inline constexpr int32_t AllInOne = ProtocolIdOf(Protocol::StartLoader_AllInOne);
 }  // namespace BootProtocol
 
 }  // namespace halvane::server

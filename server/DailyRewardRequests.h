@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "common/Protocols.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -14,7 +15,7 @@ namespace DailyRewardProtocol {
 // period began (plus one, at most the track's length) and the last claim lies more than 24 hours
 // back. It grants the reward of the claim's day from the entry the schedule gives for the period
 // and answers the track's new start, last claim and count; any other claim is refused.
-inline constexpr int32_t CheckIn = 2007;
+inline constexpr int32_t CheckIn = ProtocolIdOf(Protocol::OutGame_MainMenu_GetDailyCheckInReward);
 // The play-time rewards of one schedule period ("eventKey", "eventPeriodIndex"): one record per
 // server day of the seconds played and the taken flags of the free and pass rows. A look-up
 // answers the record; a claim of step "rewardTargetIndex" grants its reward when the day's
@@ -22,7 +23,7 @@ inline constexpr int32_t CheckIn = 2007;
 // client reports are taken only when they grow, and never above the seconds the account has been
 // logged in on the hub that (UTC) day as the server counted them (ConnectedSecondsToday): the
 // server cannot see the app's focus, so it holds the client to what it saw.
-inline constexpr int32_t ConnectionReward = 2010;
+inline constexpr int32_t ConnectionReward = ProtocolIdOf(Protocol::OutGame_MainMenu_GetConnectionReward);
 }  // namespace DailyRewardProtocol
 
 void RegisterDailyRewardRequests(GameRequests& requests, std::filesystem::path contentDir);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Protocols.h"
 #include "data/balance/MSP_ItemData.h"
 #include "server/EquipmentGrant.h"
 #include "server/GameRequests.h"
@@ -65,8 +66,8 @@ void RegisterDropRequests(GameRequests& requests, std::shared_ptr<DropRoller> ro
                           std::filesystem::path contentDir = {});
 
 namespace DropProtocol {
-inline constexpr int32_t GetFloorDropItem = 1003;
-inline constexpr int32_t GetFloorDropItemConfirm = 1004;
+inline constexpr int32_t GetFloorDropItem = ProtocolIdOf(Protocol::InGame_GetFloorDropItem);
+inline constexpr int32_t GetFloorDropItemConfirm = ProtocolIdOf(Protocol::InGame_GetFloorDropItemConfirm);
 inline constexpr size_t MaxConfirmedIds = 1024;
 }  // namespace DropProtocol
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "common/Protocols.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -24,10 +25,10 @@ namespace halvane::server {
 void RegisterEquipmentRequests(GameRequests& requests, std::filesystem::path contentDir);
 
 namespace EquipmentProtocol {
-inline constexpr int32_t SellItem = 3102;
-inline constexpr int32_t HeroSetLock = 3207;
-inline constexpr int32_t UnequipAllItems = 3208;
-inline constexpr int32_t AutoEquipItems = 3209;
+inline constexpr int32_t SellItem = ProtocolIdOf(Protocol::OutGame_Inventory_SellItem);
+inline constexpr int32_t HeroSetLock = ProtocolIdOf(Protocol::OutGame_Hero_SetLock);
+inline constexpr int32_t UnequipAllItems = ProtocolIdOf(Protocol::OutGame_Hero_UnequipAllItems);
+inline constexpr int32_t AutoEquipItems = ProtocolIdOf(Protocol::OutGame_Hero_AutoEquipItems);
 }  // namespace EquipmentProtocol
 
 }  // namespace halvane::server

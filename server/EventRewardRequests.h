@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/Protocols.h"
 #include "server/AdRequests.h"
 #include "server/GameRequests.h"
 
@@ -19,7 +20,7 @@ namespace EventRewardProtocol {
 // account's room; a mission taken through a video (RewardGetType 1) also needs, and counts, a
 // view of the row's ad key (its first Var_list_string) on the ad ledger. Any other claim answers
 // isSuccess false with the flags as they are.
-inline constexpr int32_t GetEventReward = 2009;
+inline constexpr int32_t GetEventReward = ProtocolIdOf(Protocol::OutGame_MainMenu_GetEventReward);
 }  // namespace EventRewardProtocol
 
 void RegisterEventRewardRequests(GameRequests& requests, std::filesystem::path contentDir,

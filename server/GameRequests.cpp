@@ -4,9 +4,11 @@
 #include <chrono>
 
 #include "base/JsonNesting.h"
+#include "common/Protocols.h"
 #include "platform/msgpack/MsgPackError.h"
 #include "server/AccountRequests.h"
 #include "server/Envelope.h"
+#include "server/RefusedProtocols.h"
 #include "server/RequestLimits.h"
 
 namespace halvane::server {
@@ -228,6 +230,11 @@ void GameRequests::SetProtocolHandler(int32_t protocol, ProtocolHandler handler,
                                       StoreUse use) {
   std::lock_guard lock(stateMutex_);
   handlers_[protocol] = Registered{std::move(handler), needsLogin, use};
+}
+
+bool GameRequests::HasProtocolHandler(int32_t protocol) {
+  std::lock_guard lock(stateMutex_);
+  return handlers_.contains(protocol);
 }
 
 void GameRequests::SetStoreUse(int32_t protocol, StoreUse use) {
@@ -532,7 +539,12 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   {
     std::lock_guard lock(stateMutex_);
     const auto handler = handlers_.find(protocol);
-    if (handler == handlers_.end()) return refuse("unknown protocol " + std::to_string(protocol));
+    if (handler == handlers_.end()) {
+      if (const RefusedProtocol* refused = FindRefusedProtocol(protocol))
+        return refuse(std::string(ProtocolName(protocol)) +
+                      " is not served: " + std::string(refused->reason));
+      return refuse("unknown protocol " + std::to_string(protocol));
+    }
     registered = handler->second;
     accountHook = accountHook_;
     bool kicked = false;

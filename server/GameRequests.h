@@ -128,6 +128,8 @@ class GameRequests {
   // are the boot checks, which log in.
   void SetProtocolHandler(int32_t protocol, ProtocolHandler handler, bool needsLogin = true,
                           StoreUse use = StoreUse::Writes);
+  // Whether a handler is registered for the protocol.
+  bool HasProtocolHandler(int32_t protocol);
   // How a registered protocol's handler uses the store (Writes until told otherwise).
   void SetStoreUse(int32_t protocol, StoreUse use);
   // Runs before the handler of every request of a logged-in account, in the same transaction

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "common/Protocols.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -19,7 +20,7 @@ namespace halvane::server {
 void RegisterHeroGradeRequests(GameRequests& requests, std::filesystem::path contentDir);
 
 namespace HeroGradeProtocol {
-inline constexpr int32_t GradeUp = 3204;
+inline constexpr int32_t GradeUp = ProtocolIdOf(Protocol::OutGame_Hero_GradeUp);
 }  // namespace HeroGradeProtocol
 
 }  // namespace halvane::server

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Protocols.h"
 #include "data/balance/MSP_ItemData.h"
 #include "server/AccountStore.h"
 #include "server/GameRequests.h"
@@ -14,11 +15,11 @@ namespace halvane::server {
 namespace MailProtocol {
 // The account's mails: those past their group's holding time are deleted first, the rest are
 // answered as `Items` (group key to number to one MessagePack mail), oldest first.
-inline constexpr int32_t GetDataset = 3300;
+inline constexpr int32_t GetDataset = ProtocolIdOf(Protocol::OutGame_Mail_GetDataset);
 // Receives the listed mails the account owns, in order: a mail goes only when all its heroes and
 // equipment fit (counted with the mails taken before it); `ResultType` ORs the kinds that did not
 // fit, `Items` holds the mails left.
-inline constexpr int32_t ReceiveItem = 3301;
+inline constexpr int32_t ReceiveItem = ProtocolIdOf(Protocol::OutGame_Mail_ReceiveItem);
 }  // namespace MailProtocol
 
 // What did not fit of a receive, as the client's ReceiveItemResultType bits.

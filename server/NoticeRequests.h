@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/Protocols.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -15,11 +16,11 @@ namespace halvane::server {
 namespace NoticeProtocol {
 // The operators' notices and the claim of a notice's reward. reqType 0 lists, 1 claims
 // getRewardNoticeID; both answer the list this app may see and the account's claimed ids.
-inline constexpr int32_t Notice = 2006;
+inline constexpr int32_t Notice = ProtocolIdOf(Protocol::OutGame_MainMenu_Notice);
 // The survey: 0 grants an answered question's item once, 1 records that the store review was
 // asked, 2 marks the listed questions of a declined offer as done without a reward, 3 grants the
 // rating gift (Game_Base_CommentReward's Var_0 diamonds) once per account.
-inline constexpr int32_t SurveyReward = 2004;
+inline constexpr int32_t SurveyReward = ProtocolIdOf(Protocol::OutGame_MainMenu_GetSurveyReward);
 }  // namespace NoticeProtocol
 
 // The notices of the content file notices/Admin_Notice.json (a JSON list of notice objects),

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Protocols.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -25,9 +26,9 @@ namespace halvane::server {
 void RegisterProfileRequests(GameRequests& requests, std::filesystem::path contentDir);
 
 namespace ProfileProtocol {
-inline constexpr int32_t NickName = 300;
-inline constexpr int32_t GetServerInfo = 303;
-inline constexpr int32_t ChangeServer = 304;
+inline constexpr int32_t NickName = ProtocolIdOf(Protocol::Account_NickName);
+inline constexpr int32_t GetServerInfo = ProtocolIdOf(Protocol::Account_GetServerInfo);
+inline constexpr int32_t ChangeServer = ProtocolIdOf(Protocol::Account_ChangeServer);
 }  // namespace ProfileProtocol
 
 // The nickname rule the client checks before it sends; the text is UTF-8.

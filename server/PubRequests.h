@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/Protocols.h"
 #include "server/AdRequests.h"
 #include "server/GameRequests.h"
 
@@ -15,7 +16,7 @@ namespace PubProtocol {
 // pub offers now (the open stage's chapter rows, else the "Default" rows) and the ad key is the
 // pub's own with a view left, which is then counted; otherwise nothing changes and isSuccess is
 // false. Either way the answer carries the ad key's counters as they stand.
-inline constexpr int32_t GetRewardItemChoiceBoss = 1008;
+inline constexpr int32_t GetRewardItemChoiceBoss = ProtocolIdOf(Protocol::InGame_GetReward_Item_Choice_Boss);
 }  // namespace PubProtocol
 
 // The lobby's ad key: the pub opened outside a stage is paid with it.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/Protocols.h"
 #include "server/AdRequests.h"
 #include "server/GameRequests.h"
 
@@ -21,7 +22,7 @@ namespace RewardProtocol {
 // when the window's last claim lies at least 24 - (end - start) hours back (two claims inside
 // the same window on two days are always that far apart, whatever offset either named); the
 // claim's time is kept. Otherwise isSuccess is false and nothing changes.
-inline constexpr int32_t HotTimeReward = 2003;
+inline constexpr int32_t HotTimeReward = ProtocolIdOf(Protocol::OutGame_MainMenu_GetHotTimeReward);
 // The offsets of the world's time zones, in minutes: UTC-12:00 to UTC+14:00.
 inline constexpr int32_t MinUtcOffsetMinutes = -12 * 60;
 inline constexpr int32_t MaxUtcOffsetMinutes = 14 * 60;
@@ -31,7 +32,7 @@ inline constexpr int32_t MaxUtcOffsetMinutes = 14 * 60;
 // min(Var_int, Var_list_int[chapter - 1]) of "Reward_Base_Instant_RewardItem"'s consumable, the
 // chapter being the account's "AutoRewardChapter" (1 when unset; past the list's end its last
 // entry). Every answer carries the day's count, the last claim's ticks and the ad counters.
-inline constexpr int32_t InstantReward = 2005;
+inline constexpr int32_t InstantReward = ProtocolIdOf(Protocol::OutGame_MainMenu_GetInstantReward);
 }  // namespace RewardProtocol
 
 // Why an instant reward was refused (the answer's errorCode).

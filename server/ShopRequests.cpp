@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "common/BuyType.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/ShopSchemas.h"
 #include "server/MailRequests.h"
@@ -98,24 +99,24 @@ BuyInfo ReadBuyInfo(Player& player, const std::string& key) {
 
 // 00:00 of the period a counted limit runs in at now: the day, the week (from Sunday), the month;
 // none for a limit that never resets.
-std::optional<int64_t> PeriodStart(int32_t buyType, int64_t now) {
+std::optional<int64_t> PeriodStart(BuyType buyType, int64_t now) {
   const base::DateTime at(now);
-  switch (buyType) {
-    case 3:
-    case 6:
+  switch (ResetPeriodOf(buyType)) {
+    case BuyResetPeriod::Day:
       return at.FloorToDay().Ticks();
-    case 4:
+    case BuyResetPeriod::Week:
       return at.FloorToWeek().Ticks();
-    case 5:
+    case BuyResetPeriod::Month:
       return at.FloorToMonth().Ticks();
-    default:
+    case BuyResetPeriod::Never:
       return std::nullopt;
   }
+  return std::nullopt;
 }
 
 // The count of a periodic limit starts afresh in a new period.
 void BringUpToDate(BuyInfo& info, const MSP_Shop& row, int64_t now) {
-  const auto start = PeriodStart(row.BuyType, now);
+  const auto start = PeriodStart(BuyTypeOf(row.BuyType), now);
   if (start && info.latestResetDateTicks < *start) {
     info.buyCount = 0;
     info.latestResetDateTicks = *start;
@@ -156,10 +157,6 @@ bool IsOpen(const MSP_Shop& row, Player& player) {
   }
 }
 
-bool IsCountedBuyType(int32_t buyType) {
-  return buyType == 1 || buyType == 3 || buyType == 4 || buyType == 5 || buyType == 6 || buyType == 8;
-}
-
 // A flat rate runs from the day it was bought for its days; it cannot be bought again meanwhile.
 bool FlatRateRunning(const MSP_Shop& row, const BuyInfo& info, int64_t now) {
   if (row.FlatRate != 1 || info.latestBuyDateTicks <= 0) return false;
@@ -172,15 +169,16 @@ bool LimitLeft(Player& player, const MSP_Shop& row, int64_t now) {
   BuyInfo info = ReadBuyInfo(player, row.Key.str());
   BringUpToDate(info, row, now);
   if (FlatRateRunning(row, info, now)) return false;
-  if (IsCountedBuyType(row.BuyType) && info.buyCount >= row.BuyCount) return false;
-  if (row.BuyType == 2 && info.latestBuyDateTicks > 0 &&
+  const BuyType buyType = BuyTypeOf(row.BuyType);
+  if (IsCountedBuyType(buyType) && info.buyCount >= row.BuyCount) return false;
+  if (buyType == BuyType::Cooldown && info.latestBuyDateTicks > 0 &&
       now < info.latestBuyDateTicks + int64_t{row.BuyType2_WaitingTime} * TicksPerMinute)
     return false;
   return true;
 }
 
 bool InWindow(const MSP_Shop& row, int64_t now) {
-  if (row.BuyType != 6 && row.BuyType != 7 && row.BuyType != 8) return true;
+  if (!HasSalePeriod(BuyTypeOf(row.BuyType))) return true;
   const auto window = Window(row);
   return window && window->first <= now && now <= window->second;
 }

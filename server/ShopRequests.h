@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/Protocols.h"
 #include "server/AdRequests.h"
 #include "server/GameRequests.h"
 #include "server/PlayerState.h"
@@ -16,7 +17,7 @@ namespace ShopProtocol {
 // counts a view on the ad ledger. A box is drawn and granted at once; any other product mails its
 // items. `result`: 1 bought, 3 no purchase left (or no video view left), 4 not enough currency,
 // 0 not bought (nothing to buy, or no room for the box); nothing changes unless it is 1.
-inline constexpr int32_t BuyItem = 3001;
+inline constexpr int32_t BuyItem = ProtocolIdOf(Protocol::OutGame_Shop_BuyItem);
 }  // namespace ShopProtocol
 
 namespace ShopResult {

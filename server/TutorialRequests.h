@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "common/Protocols.h"
 #include "server/GameRequests.h"
 
 namespace halvane::server {
@@ -16,7 +17,7 @@ namespace halvane::server {
 void RegisterTutorialRequests(GameRequests& requests, std::filesystem::path contentDir);
 
 namespace TutorialProtocol {
-inline constexpr int32_t PlayTutorial = 10006;
+inline constexpr int32_t PlayTutorial = ProtocolIdOf(Protocol::General_PlayTutorial);
 }  // namespace TutorialProtocol
 
 inline constexpr const char* TutorialProgressKey = "TutorialProgress";

@@ -2,9 +2,12 @@
 """Writes the first version of the sample balance sheets (content/balance/<Schema>.json) and the
 English texts of their localisation keys (content/localization/balance.json).
 
-The sheets are the content: designers edit them directly, and later rows are added to them by
-hand. This script only laid them out once, coherently (every key a row names exists), and is
-kept so the first chapter can be rebuilt from one place; running it again overwrites the sheets.
+This script is the source of the sheets: it lays them out coherently (every key a row names
+exists), and the build converts what it wrote. To change a sheet, change the rows here, run the
+script (it overwrites content/balance/ and content/localization/balance.json) and commit the
+script with the sheets it wrote. Do not edit a sheet by hand: test_tools
+(BalanceGeneratorTest) runs the script into a temporary folder and fails on any sheet or text
+that differs from what it writes.
 
 Every sheet starts from `halvane-sheets skeleton`, so every column of its schema is present;
 setting a column the schema does not have is an error here.

@@ -6,6 +6,7 @@
 
 #include "base/Format.h"
 #include "common/AppSwitch.h"
+#include "common/BuyType.h"
 #include "common/GameUtilsLog.h"
 #include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
@@ -150,7 +151,7 @@ Core::ShopList Core::GetShopData(int32_t shopType, std::optional<int32_t> groupT
     if (row->NameText_Key.IsNull() || !GameUtils::CheckI2Key(row->NameText_Key.str())) continue;
     if (!region) region = CurrentServerIndex();
     if (*region >= 0 && *region <= 3 && !Contains(row->Server_ID_List, *region)) continue;
-    if (row->BuyType == 6 || row->BuyType == 7) {
+    if (IsListedOnlyInSalePeriod(BuyTypeOf(row->BuyType))) {
       const auto period = shoprules::LimitedPeriodOf(key, row->BuyType6_LimitedPeriod);
       if (!period || now < period->start || period->end < now) continue;
     }
@@ -295,7 +296,7 @@ Core::ShopList& Core::GetShopExposeTabData(ShopList& shopList) {
   }
   const DateTime now = GameUtils::GetGameTime();
   for (const auto& row : shopList) {
-    if (!row || (row->BuyType != 6 && row->BuyType != 7) || removed.contains(row.get())) continue;
+    if (!row || !IsListedOnlyInSalePeriod(BuyTypeOf(row->BuyType)) || removed.contains(row.get())) continue;
     const auto period = shoprules::LimitedPeriodOf(row->Key.str(), row->BuyType6_LimitedPeriod);
     if (!period || period->start > now || period->end < now) removed.insert(row.get());
   }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/Mathf.h"
+#include "common/BuyType.h"
 #include "common/GameUtilsLog.h"
 #include "core/GameUtilsCollections.h"
 #include "core/GameUtilsTime.h"
@@ -31,10 +32,6 @@ constexpr int32_t kGoodsGold = 4;
 constexpr int32_t kGoodsNever = 5;
 constexpr int32_t kGoodsMileage = 6;
 
-bool IsCountedBuyType(int32_t buyType) {
-  return buyType == 1 || buyType == 3 || buyType == 4 || buyType == 5 || buyType == 6 || buyType == 8;
-}
-
 }  // namespace
 
 // ---- purchase test, limits and times ----------------------------------------------------------
@@ -60,9 +57,10 @@ bool Core::IsShopCanPurchaseItem(const MSP_Shop& data, int32_t loopCount) {
       return false;
     }
   }
-  if (IsCountedBuyType(data.BuyType) && GetShopRemainingPurchaseCount(data) < 1) return false;
-  if (data.BuyType == 2 && GetShopRemainingPurchaseTime(data) >= TimeSpan(1)) return false;
-  if (data.BuyType == 6 || data.BuyType == 7 || data.BuyType == 8) {
+  const BuyType buyType = BuyTypeOf(data.BuyType);
+  if (IsCountedBuyType(buyType) && GetShopRemainingPurchaseCount(data) < 1) return false;
+  if (buyType == BuyType::Cooldown && GetShopRemainingPurchaseTime(data) >= TimeSpan(1)) return false;
+  if (HasSalePeriod(buyType)) {
     const auto period = shoprules::LimitedPeriodOf(data.Key.str(), data.BuyType6_LimitedPeriod);
     if (!period || period->start > GameUtils::GetGameTime()) return false;
     return period->end >= GameUtils::GetGameTime();
@@ -71,7 +69,7 @@ bool Core::IsShopCanPurchaseItem(const MSP_Shop& data, int32_t loopCount) {
 }
 
 int32_t Core::GetShopRemainingPurchaseCount(const MSP_Shop& data) {
-  if ((data.BuyType >= 1 && data.BuyType <= 6) || data.BuyType == 8) {
+  if (ShowsPurchasesLeft(BuyTypeOf(data.BuyType))) {
     return data.BuyCount - shoprules::BuyRecordOf(data.Key.str()).buyCount;
   }
   return 0;
@@ -80,12 +78,20 @@ int32_t Core::GetShopRemainingPurchaseCount(const MSP_Shop& data) {
 TimeSpan Core::GetShopRemainingPurchaseTime(const MSP_Shop& data) {
   const DateTime last(shoprules::BuyRecordOf(data.Key.str()).latestBuyDateTicks);
   const DateTime now = GameUtils::GetGameTime();
-  if (data.BuyType == 2) return last.AddMinutes(data.BuyType2_WaitingTime) - now;
+  const BuyType buyType = BuyTypeOf(data.BuyType);
+  if (buyType == BuyType::Cooldown) return last.AddMinutes(data.BuyType2_WaitingTime) - now;
   if (data.FlatRate == 1)
     return GameUtils::GetFlooredTime_Day(last).AddMinutes(data.BuyType2_WaitingTime) - now;
-  if (data.BuyType == 3 || data.BuyType == 6) return GameUtils::GetFlooredTime_Day(last).AddDays(1) - now;
-  if (data.BuyType == 4) return GameUtils::GetFlooredTime_Week(last).AddDays(7) - now;
-  if (data.BuyType == 5) return GameUtils::GetFlooredTime_Month(last).AddMonths(1) - now;
+  switch (ResetPeriodOf(buyType)) {
+    case BuyResetPeriod::Day:
+      return GameUtils::GetFlooredTime_Day(last).AddDays(1) - now;
+    case BuyResetPeriod::Week:
+      return GameUtils::GetFlooredTime_Week(last).AddDays(7) - now;
+    case BuyResetPeriod::Month:
+      return GameUtils::GetFlooredTime_Month(last).AddMonths(1) - now;
+    case BuyResetPeriod::Never:
+      return TimeSpan::FromDays(1);
+  }
   return TimeSpan::FromDays(1);
 }
 

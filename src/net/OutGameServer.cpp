@@ -18,17 +18,12 @@ engine::Task<ProtocolAnswer<Res>> Send(SignalRManager* client, Req request) {
   answer.responseCode = FailCode;
   if (!client) co_return answer;
   RequestBase::FillHeader(request);
-  const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
-  if (!root) co_return answer;
   // Held in a local: a temporary awaited across a suspension is not safe with every compiler.
-  auto pending = client->CallProtocolAsync<Res>(
-      *root,
-      [&answer](NetworkDefine::ResponseCode code, std::optional<Res> body) {
-        answer.responseCode = static_cast<int32_t>(code);
-        if (body) answer.body = std::move(*body);
-      },
-      NetworkDefine::LoadingType::Semi);
-  co_await std::move(pending);
+  auto sending = client->SendAsync<Res>(std::move(request), NetworkDefine::LoadingType::Semi);
+  auto [code, body] = co_await std::move(sending);
+  if (code == NetworkDefine::ResponseCode::None) co_return answer;
+  answer.responseCode = static_cast<int32_t>(code);
+  if (body) answer.body = std::move(*body);
   co_return answer;
 }
 

@@ -80,6 +80,16 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   engine::Task<void> Test_OnFocus() { return OnFocusAsync(); }
 
   // ---- requests ----
+  // The road every request takes. A body (a "REQ_" type of net/ProtocolBodies.h or
+  // hub/OutGameProtocol.h, its header filled by RequestBase::GetRequest) goes out by SendAsync;
+  // CallProtocolAsync is the envelope step under it, for a caller that already holds one.
+  //
+  // SendAsync: the body in its envelope (the protocol its type names), sent, and the answer's code
+  // with its body read into Res (no body when the code carried none or it did not read). None, and
+  // nothing sent, for a type that is no request body of the catalogue, or when the attempts ended
+  // in a restart.
+  template <class Res, class Req>
+  engine::Task<std::pair<ResponseCode, std::optional<Res>>> SendAsync(Req request, LoadingType loadingType);
   template <class T>
   engine::Task<void> CallProtocolAsync(RequestRoot reqRoot, Callback<T> callback, LoadingType loadingType);
   engine::Task<void> ReConnectExceptionProcess(std::optional<ResponseRoot> result = std::nullopt);
@@ -309,6 +319,23 @@ engine::Task<void> SignalRManager::CallProtocolAsync(RequestRoot reqRoot, Callba
     co_return;
   }
   tell(body->first, std::move(read));
+}
+
+template <class Res, class Req>
+engine::Task<std::pair<SignalRManager::ResponseCode, std::optional<Res>>> SignalRManager::SendAsync(
+    Req request, LoadingType loadingType) {
+  std::pair<ResponseCode, std::optional<Res>> answer{ResponseCode::None, std::nullopt};
+  const std::optional<RequestRoot> root = RequestRoot::GetRequestRoot(request);
+  if (!root) co_return answer;
+  // Held in a local: a temporary awaited across a suspension is not safe with every compiler.
+  auto calling = CallProtocolAsync<Res>(
+      *root,
+      [&answer](ResponseCode code, std::optional<Res> body) {
+        answer = {code, std::move(body)};
+      },
+      loadingType);
+  co_await std::move(calling);
+  co_return answer;
 }
 
 }  // namespace halvane

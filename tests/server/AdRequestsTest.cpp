@@ -1,32 +1,29 @@
 // The rewarded-ad availability check (10004) and the view ledger the ad-paid handlers count on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "data/balance/GameBaseSchemas.h"
-#include "data/serialization/Serializer.h"
 #include "server/AdRequests.h"
-#include "server/BootRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
-#include "support/TestSupport.h"
+#include "server/RequestFixture.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
 
 constexpr int64_t Minute = 600'000'000;
 constexpr int64_t Day = 1440 * Minute;
 constexpr const char* Ability = "Game_Base_AD_Movie_Ability";
 
-class AdRequestsTest : public ::testing::Test {
+class AdRequestsTest : public requesttest::RequestTest {
  protected:
-  AdRequestsTest() : requests(hub, [this] { return now; }) {
+  AdRequestsTest() {
+    now = 639000000000000000 - 639000000000000000 % Day + 600 * Minute;  // 10:00 UTC of some day
     SchemaDictionary<MSP_Game_Base> rows;
     // Three ticks a day, two views a tick, thirty minutes between ticks.
     rows[Ability] = std::make_shared<MSP_Game_Base>();
@@ -35,46 +32,28 @@ class AdRequestsTest : public ::testing::Test {
     rows["Game_Base_AD_TwoLimits"] = std::make_shared<MSP_Game_Base>();
     rows["Game_Base_AD_TwoLimits"]->Key = "Game_Base_AD_TwoLimits";
     rows["Game_Base_AD_TwoLimits"]->Var_2 = std::vector<int32_t>{3, 2};
-    const std::vector<uint8_t> bytes = serialization::Encode(rows);
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream(content.path() / "balance" / "Game_Base.bytes", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteRows("Game_Base", rows);
     EXPECT_TRUE(requests.Open(":memory:"));
     RegisterBootRequests(requests);
     ledger = std::make_shared<AdLedger>(content.path());
     RegisterAdRequests(requests, ledger);
-    user = Json::parse(*Send(BootProtocol::AllInOne, Header()).json)["login"]["UniqueID"].get<int32_t>();
-  }
-  static Json Header(int32_t userID = 0) {
-    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  ResponseEnvelope Send(int32_t protocol, Json body) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    return DecodeResponseEnvelope(*result.value);
+    user = LogIn("install-1", false);
   }
   Json Check(Json keys, int32_t expectCode = 1) {
-    Json body = Header(user);
+    Json body = Header();
     body["adKey"] = std::move(keys);
-    const ResponseEnvelope answer = Send(AdProtocol::CheckAvailable, body);
+    const ResponseEnvelope answer = Exchange(AdProtocol::CheckAvailable, body);
     EXPECT_EQ(expectCode, answer.rCode) << answer.error.value_or("");
     return answer.json ? Json::parse(*answer.json)["data"] : Json();
   }
   ResponseEnvelope Show(GameRequests& to, const Json& key) {
-    Json body = Header(user);
+    Json body = Header();
     body["adKey"] = key;
     RequestEnvelope e;
     e.protocolType = AdProtocol::Show;
     e.json = body.dump();
     e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = to.Handle("c1", EncodeRequestEnvelope(e));
+    const MethodResult result = to.Handle("c-install-1", EncodeRequestEnvelope(e));
     EXPECT_FALSE(result.error);
     return DecodeResponseEnvelope(*result.value);
   }
@@ -84,14 +63,7 @@ class AdRequestsTest : public ::testing::Test {
         requests.WithStore([&](AccountStore& s) { return ledger->CountView(s, user, Ability, now); }));
   }
 
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  // 10:00 UTC of some day.
-  int64_t now = 639000000000000000 - 639000000000000000 % Day + 600 * Minute;
-  GameRequests requests;
   std::shared_ptr<AdLedger> ledger;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(AdRequestsTest, ATicksViewsCloseItUntilTheCoolDownHasStrictlyPassed) {
@@ -160,8 +132,8 @@ TEST_F(AdRequestsTest, EveryAskedKeyIsAnsweredInOrderAndKeysWithoutLimitsAnswerF
 
 TEST_F(AdRequestsTest, ABodyThatIsNoListOfTextsIsRefused) {
   for (Json keys : {Json(Ability), Json{Ability, 3}, Json(nullptr), Json::object()}) Check(keys, 2);
-  Json body = Header(user);
-  EXPECT_EQ(2, Send(AdProtocol::CheckAvailable, body).rCode);
+  Json body = Header();
+  EXPECT_EQ(2, Exchange(AdProtocol::CheckAvailable, body).rCode);
 }
 
 // A video about to be shown counts its view on the ledger the availability check reads; a used-up
@@ -204,9 +176,9 @@ TEST_F(AdRequestsTest, ShownViewsOutliveARestartOfTheServer) {
     RegisterAdRequests(first, std::make_shared<AdLedger>(content.path()));
     RequestEnvelope e;
     e.protocolType = BootProtocol::AllInOne;
-    e.json = Header().dump();
+    e.json = HeaderOf(0, "install-1").dump();
     e.guid = "boot-1";
-    account = Json::parse(*DecodeResponseEnvelope(*first.Handle("c1", EncodeRequestEnvelope(e)).value).json)
+    account = Json::parse(*DecodeResponseEnvelope(*first.Handle("c-install-1", EncodeRequestEnvelope(e)).value).json)
                   ["login"]["UniqueID"]
                       .get<int32_t>();
     user = account;

@@ -2,31 +2,27 @@
 // the server's own clock and the chapter's rates.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "data/balance/ProgressSchemas.h"
-#include "data/serialization/Serializer.h"
 #include "server/AutoRewardRequests.h"
-#include "server/BootRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
-#include "support/TestSupport.h"
+#include "server/RequestFixture.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace autoreward_requests_test {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
 
 constexpr int64_t Minute = 600'000'000;
 constexpr int64_t Second = 10'000'000;
 
-class AutoRewardRequestsTest : public ::testing::Test {
+class AutoRewardRequestsTest : public requesttest::RequestTest {
  protected:
-  AutoRewardRequestsTest() : requests(hub, [this] { return now; }) {
+  AutoRewardRequestsTest() {
     SchemaDictionary<MSP_AutoReward> rows;
     auto add = [&rows](const char* key, int32_t var0, std::vector<float> var1, std::vector<float> var2) {
       auto row = std::make_shared<MSP_AutoReward>();
@@ -39,51 +35,22 @@ class AutoRewardRequestsTest : public ::testing::Test {
     add("AutoReward_Chapter_2", 0, {20, 40, 2}, {10, 10, 1.5f});
     add("AutoReward_Chapter_3", 0, {20, 40}, {});  // too short: gathers nothing
     add("AutoReward_Time_Limit", 720, {}, {});
-    const std::vector<uint8_t> bytes = serialization::Encode(rows);
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream(content.path() / "balance" / "AutoReward.bytes", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteRows("AutoReward", rows);
     EXPECT_TRUE(requests.Open(":memory:"));
     RegisterBootRequests(requests);
     hunt = std::make_shared<AutoRewardHunt>(content.path());
     RegisterAutoRewardRequests(requests, hunt);
-    user = Json::parse(*Send(BootProtocol::AllInOne, Header()).json)["login"]["UniqueID"].get<int32_t>();
-  }
-  static Json Header(int32_t userID = 0) {
-    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  ResponseEnvelope Send(int32_t protocol, Json body) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    return DecodeResponseEnvelope(*result.value);
+    user = LogIn("install-1", false);
   }
   Json Lookup(Json body = Json()) {
-    if (body.is_null()) body = Header(user);
-    const ResponseEnvelope answer = Send(AutoRewardProtocol::Lookup, body);
+    if (body.is_null()) body = Header();
+    const ResponseEnvelope answer = Exchange(AutoRewardProtocol::Lookup, body);
     EXPECT_EQ(1, answer.rCode) << answer.error.value_or("");
     return answer.json ? Json::parse(*answer.json)["reward"] : Json();
   }
-  void SetChapter(const std::string& chapter) {
-    requests.WithStore([&](AccountStore& s) {
-      s.SetPlayerData(user, "MaxClearedChapter", chapter);
-      return 0;
-    });
-  }
+  void SetChapter(const std::string& chapter) { Hold("MaxClearedChapter", chapter); }
 
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  int64_t now = 639000000000000000;
-  GameRequests requests;
   std::shared_ptr<AutoRewardHunt> hunt;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(AutoRewardRequestsTest, FirstLookupStartsTheHuntAndLaterOnesAccrueWholeMinutes) {
@@ -132,7 +99,7 @@ TEST_F(AutoRewardRequestsTest, ClientInputChangesNothingAndAClockSetBackGathersN
   const int64_t start = now;
   now += 10 * Minute;
   // Whatever the body claims, the server counts from its own start and clock.
-  Json body = Header(user);
+  Json body = Header();
   body["startTicks"] = 0;
   body["reward_Item_ETC_Gold"] = 1e9;
   Json reward = Lookup(body);

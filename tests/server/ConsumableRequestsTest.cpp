@@ -124,7 +124,7 @@ class ConsumableRequestsTest : public requesttest::RequestTest {
     });
   }
   Json Use(const Json& key, const Json& count, int32_t expectCode = 1, int32_t appVersion = 181) {
-    Json body = Header(appVersion);
+    Json body = Header({appVersion});
     body["useItemKey"] = key;
     body["useItemCount"] = count;
     return Send(PlayerProtocol::UseEtcItem, body, expectCode);

@@ -8,19 +8,15 @@
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/serialization/Serializer.h"
-#include "server/BootRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
 #include "server/NoticeRequests.h"
-#include "support/TestSupport.h"
+#include "server/RequestFixture.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace notice_requests_test {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
 
 Json Notice(int32_t id, int32_t sortIndex, bool on, int32_t appId, const char* keys, const char* counts) {
   Json n{{"ID", id},
@@ -35,9 +31,9 @@ Json Notice(int32_t id, int32_t sortIndex, bool on, int32_t appId, const char* k
   return n;
 }
 
-class NoticeRequestsTest : public ::testing::Test {
+class NoticeRequestsTest : public requesttest::RequestTest {
  protected:
-  NoticeRequestsTest() : requests(hub, [] { return int64_t{639000000000000000}; }) {
+  NoticeRequestsTest() {
     const Json notices = Json::array({
         Notice(10, 3, true, 0, R"(["Item_ETC_Diamond","Item_ETC_Gold"])", "[50, 7]"),
         Notice(11, 1, true, 100, nullptr, nullptr),                                // this app only
@@ -81,27 +77,12 @@ class NoticeRequestsTest : public ::testing::Test {
     RegisterBootRequests(requests);
     RegisterNoticeRequests(requests, content.path());
     RegisterUpdateReward(requests, content.path());
-    user = Json::parse(*Send(BootProtocol::AllInOne, Header()).json)["login"]["UniqueID"].get<int32_t>();
-  }
-  static Json Header(int32_t userID = 0, int32_t appVersion = 181) {
-    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", appVersion},
-                {"localization", "English"}};
-  }
-  ResponseEnvelope Send(int32_t protocol, const Json& body) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    return DecodeResponseEnvelope(*result.value);
+    user = LogIn("install-1", false);
   }
   Json Ok(int32_t protocol, Json fields) {
-    Json body = Header(user);
+    Json body = Header();
     for (auto& [k, v] : fields.items()) body[k] = v;
-    const ResponseEnvelope answer = Send(protocol, body);
+    const ResponseEnvelope answer = Exchange(protocol, body);
     EXPECT_EQ(1, answer.rCode) << answer.error.value_or("");
     return answer.json ? Json::parse(*answer.json) : Json();
   }
@@ -117,12 +98,6 @@ class NoticeRequestsTest : public ::testing::Test {
     const std::string text = Stored(key);
     return text == "<none>" ? 0 : std::stoll(text);
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(NoticeRequestsTest, ListShowsTheSwitchedOnNoticesOfThisAppBySortIndex) {
@@ -168,10 +143,10 @@ TEST_F(NoticeRequestsTest, ClaimsThatGrantNothingAreRefusedAndStoreNothing) {
   EXPECT_EQ(gold + 5, Amount("Item_ETC_Gold"));
   EXPECT_EQ(diamond, Amount("Item_ETC_Diamond"));
   // A malformed request is refused outright.
-  Json body = Header(user);
+  Json body = Header();
   body["reqType"] = 1;
   body["getRewardNoticeID"] = "10";
-  EXPECT_EQ(2, Send(NoticeProtocol::Notice, body).rCode);
+  EXPECT_EQ(2, Exchange(NoticeProtocol::Notice, body).rCode);
 }
 
 TEST_F(NoticeRequestsTest, SurveyAnswerGrantsTheRowsItemOnceAndMarksIt) {
@@ -198,10 +173,10 @@ TEST_F(NoticeRequestsTest, DeclinedOfferMarksTheListedQuestionsWithoutReward) {
 
   for (const char* bad : {"not json", R"({"a":1})", R"([1, 2])"}) {
     SCOPED_TRACE(bad);
-    Json body = Header(user);
+    Json body = Header();
     body["type"] = 2;
     body["surveyKey"] = bad;
-    EXPECT_EQ(2, Send(NoticeProtocol::SurveyReward, body).rCode);
+    EXPECT_EQ(2, Exchange(NoticeProtocol::SurveyReward, body).rCode);
   }
 }
 
@@ -242,9 +217,9 @@ TEST_F(NoticeRequestsTest, ANewerAppVersionGrantsTheUpdateRewardOnce) {
     ServerSettings settings;
     settings.latestAppVersion = c.published;
     requests.SetSettings(settings);
-    Json body = Header(user, c.version);
+    Json body = Header({c.version});
     body["reqType"] = 0;
-    EXPECT_EQ(1, Send(NoticeProtocol::Notice, body).rCode);
+    EXPECT_EQ(1, Exchange(NoticeProtocol::Notice, body).rCode);
     expected += c.gained;
     EXPECT_EQ(expected, Amount("Item_ETC_Diamond"));
     EXPECT_EQ(c.stored, Stored(LastAppVersionKey));
@@ -258,9 +233,9 @@ TEST_F(NoticeRequestsTest, RisingVersionsPastThePublishedOnePayNothing) {
   const int64_t diamond = Amount("Item_ETC_Diamond");
   // The first request records 181; 182 is the one update, and the fifty after it are no apps.
   for (int32_t version = 181; version < 232; ++version) {
-    Json body = Header(user, version);
+    Json body = Header({version});
     body["reqType"] = 0;
-    EXPECT_EQ(1, Send(NoticeProtocol::Notice, body).rCode);
+    EXPECT_EQ(1, Exchange(NoticeProtocol::Notice, body).rCode);
   }
   EXPECT_EQ(diamond + 100, Amount("Item_ETC_Diamond"));
   EXPECT_EQ("182", Stored(LastAppVersionKey));

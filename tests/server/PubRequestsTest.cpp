@@ -10,19 +10,15 @@
 #include "data/balance/GameBaseSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "server/AdRequests.h"
-#include "server/BootRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
 #include "server/PubRequests.h"
-#include "support/TestSupport.h"
+#include "server/RequestFixture.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
 
 constexpr int64_t Minute = 600'000'000;
 constexpr int64_t Day = 1440 * Minute;
@@ -37,9 +33,10 @@ void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& ro
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class PubRequestsTest : public ::testing::Test {
+class PubRequestsTest : public requesttest::RequestTest {
  protected:
-  PubRequestsTest() : requests(hub, [this] { return now; }) {
+  PubRequestsTest() {
+    now = 639000000000000000 - 639000000000000000 % Day + 600 * Minute;
     SchemaDictionary<MSP_Game_Base> ads;
     for (const char* key : {PubKey, ChapterOneKey, PubLobbyAdKey}) {
       ads[key] = std::make_shared<MSP_Game_Base>();
@@ -83,28 +80,13 @@ class PubRequestsTest : public ::testing::Test {
     ledger = std::make_shared<AdLedger>(content.path());
     RegisterAdRequests(requests, ledger);
     RegisterPubRequests(requests, content.path(), ledger);
-    user = Json::parse(*Send(BootProtocol::AllInOne, Header()).json)["login"]["UniqueID"].get<int32_t>();
-  }
-  static Json Header(int32_t userID = 0) {
-    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  ResponseEnvelope Send(int32_t protocol, Json body) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    return DecodeResponseEnvelope(*result.value);
+    user = LogIn("install-1", false);
   }
   Json Claim(Json dataKey, Json adKey) {
-    Json body = Header(user);
+    Json body = Header();
     body["dataKey"] = std::move(dataKey);
     body["adKey"] = std::move(adKey);
-    const ResponseEnvelope answer = Send(PubProtocol::GetRewardItemChoiceBoss, body);
+    const ResponseEnvelope answer = Exchange(PubProtocol::GetRewardItemChoiceBoss, body);
     if (answer.rCode != 1 || !answer.json) return Json{{"refused", answer.rCode}};
     return Json::parse(*answer.json);
   }
@@ -120,13 +102,7 @@ class PubRequestsTest : public ::testing::Test {
         [&](AccountStore& s) { return ledger->UpToDate(s, user, key, *limits, now).showedCount; });
   }
 
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  int64_t now = 639000000000000000 - 639000000000000000 % Day + 600 * Minute;
-  GameRequests requests;
   std::shared_ptr<AdLedger> ledger;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(PubRequestsTest, AnOfferedPrizeIsGrantedAndItsViewCounted) {

@@ -9,40 +9,27 @@
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/serialization/Serializer.h"
-#include "server/BootRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
-#include "server/PlayerRequests.h"
+#include "server/RequestFixture.h"
 #include "server/RequestLimits.h"
-#include "support/TestSupport.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
 
 constexpr int64_t TicksPerHour = 3600LL * 10'000'000;
 
-class RequestCostTest : public ::testing::Test {
+class RequestCostTest : public requesttest::RequestTest {
  protected:
-  RequestCostTest() : requests(hub, [this] { return now; }) {
+  RequestCostTest() {
     SchemaDictionary<MSP_Game_Base> base;
     base["Game_Base_Energy_ChargeMaxCount"] = std::make_shared<MSP_Game_Base>();
     base["Game_Base_Energy_ChargeMaxCount"]->Key = "Game_Base_Energy_ChargeMaxCount";
     base["Game_Base_Energy_ChargeMaxCount"]->Var_0 = 30;
     Write("Game_Base", serialization::Encode(base));
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
-  }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    OpenStore();
   }
   void WriteDefaultCostumes() {
     SchemaDictionary<MSP_Costume> costumes;
@@ -53,36 +40,15 @@ class RequestCostTest : public ::testing::Test {
     }
     Write("Costume", serialization::Encode(costumes));
   }
-  Json Header() const {
-    return Json{{"userID", user},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "d-1"},    {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},    {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  ResponseEnvelope Send(int32_t protocol, const Json& body, std::string guid = "") {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = guid.empty() ? "request-" + std::to_string(++sent) : std::move(guid);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    return DecodeResponseEnvelope(*result.value);
-  }
+  // A boot of the install, as the account it already is once made.
   void LogIn() {
-    const ResponseEnvelope answer = Send(BootProtocol::AllInOne, Header());
+    const ResponseEnvelope answer = Exchange(BootProtocol::AllInOne, Header());
     ASSERT_EQ(1, answer.rCode);
     user = Json::parse(*answer.json)["login"]["UniqueID"].get<int32_t>();
   }
   int64_t Applied() {
     return requests.WithStore([](AccountStore& s) { return s.AppliedCount(); });
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  int64_t now = 639000000000000000;
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(RequestCostTest, AListLongerThanTheCapIsRefusedBeforeAnyWork) {
@@ -112,7 +78,7 @@ TEST_F(RequestCostTest, AListLongerThanTheCapIsRefusedBeforeAnyWork) {
   for (const auto& c : cases) {
     Json body = Header();
     body[c.member] = c.list;
-    const ResponseEnvelope answer = Send(c.protocol, body);
+    const ResponseEnvelope answer = Exchange(c.protocol, body);
     EXPECT_EQ(2, answer.rCode) << c.what;
     EXPECT_FALSE(answer.json) << c.what;
     EXPECT_EQ(RequestLimits::ListTooLong, answer.error.value_or("")) << c.what;
@@ -124,7 +90,7 @@ TEST_F(RequestCostTest, AListLongerThanTheCapIsRefusedBeforeAnyWork) {
   entries.push_back(Json{{"isUserData", true}, {"schema", ""}, {"key", "Item_ETC_Gold"}});
   entries.push_back(Json{{"isUserData", true}, {"schema", "Other"}, {"key", "Item_ETC_Gold"}});
   body["data"] = entries;
-  const ResponseEnvelope answer = Send(PlayerProtocol::GetData, body);
+  const ResponseEnvelope answer = Exchange(PlayerProtocol::GetData, body);
   ASSERT_EQ(1, answer.rCode) << answer.error.value_or("");
   const Json data = Json::parse(*answer.json)["data"];
   ASSERT_EQ(2u, data.size()) << data.dump();
@@ -181,18 +147,18 @@ TEST_F(RequestCostTest, ReadsStoreNothingAndAreAnsweredAgainWhenRepeated) {
   EXPECT_EQ(1, Applied());
   Json keys = Header();
   keys["data"] = Json{"Item_ETC_Energy", "Item_ETC_Gold"};
-  const ResponseEnvelope first = Send(PlayerProtocol::GetUserData, keys, "read-1");  // starts the account
+  const ResponseEnvelope first = Exchange(PlayerProtocol::GetUserData, keys, "read-1");  // starts the account
   ASSERT_EQ(1, first.rCode);
   const int64_t afterStart = Applied();
   // The energy charges as time passes; reading it stores nothing.
   now += 2 * TicksPerHour;
   for (int32_t protocol : {PlayerProtocol::GetUserData, PlayerProtocol::UpdateUserEnergy,
                            PlayerProtocol::GetInventoryDataset, PlayerProtocol::GetHeroDataset}) {
-    EXPECT_EQ(1, Send(protocol, keys).rCode) << protocol;
+    EXPECT_EQ(1, Exchange(protocol, keys).rCode) << protocol;
   }
   EXPECT_EQ(afterStart, Applied());
-  const ResponseEnvelope again = Send(PlayerProtocol::GetUserData, keys, "read-2");
-  const ResponseEnvelope repeat = Send(PlayerProtocol::GetUserData, keys, "read-2");
+  const ResponseEnvelope again = Exchange(PlayerProtocol::GetUserData, keys, "read-2");
+  const ResponseEnvelope repeat = Exchange(PlayerProtocol::GetUserData, keys, "read-2");
   EXPECT_EQ(again.json, repeat.json);
   EXPECT_EQ("30", Json::parse(*again.json)["data"]["Item_ETC_Energy"]);
   EXPECT_EQ(afterStart, Applied());
@@ -207,18 +173,18 @@ TEST_F(RequestCostTest, AppliedRequestsAreKeptForADayAndAFewHundredPerAccount) {
   LogIn();
   for (int i = 0; i < 300; ++i) {
     now += 10'000'000;
-    ASSERT_EQ(1, Send(3203, Header(), "change-" + std::to_string(i)).rCode);
+    ASSERT_EQ(1, Exchange(3203, Header(), "change-" + std::to_string(i)).rCode);
   }
   EXPECT_EQ(RequestLimits::MaxAppliedPerAccount + 1, Applied());  // and the login's
   // The newest are the ones kept: a repeat of the last gets its answer without a second effect,
   // one of the first is carried out again.
-  EXPECT_EQ("{\"effect\":300}", Send(3203, Header(), "change-299").json);
+  EXPECT_EQ("{\"effect\":300}", Exchange(3203, Header(), "change-299").json);
   EXPECT_EQ(300, effects);
-  Send(3203, Header(), "change-0");
+  Exchange(3203, Header(), "change-0");
   EXPECT_EQ(301, effects);
   // A day later they are all gone but the one just made.
   now += 25 * TicksPerHour;
-  Send(3203, Header(), "late");
+  Exchange(3203, Header(), "late");
   EXPECT_EQ(1, Applied());
 }
 
@@ -226,15 +192,15 @@ TEST_F(RequestCostTest, AnAccountMadeWithoutDefaultHeroesGetsThemOnceTheContentH
   LogIn();
   Json keys = Header();
   keys["data"] = Json{"CurrentHeroTeam_0"};
-  EXPECT_EQ("{}", Json::parse(*Send(PlayerProtocol::GetUserData, keys).json)["data"].dump());
-  EXPECT_EQ(0u, Json::parse(*Send(PlayerProtocol::GetHeroDataset, Header()).json)["Items"].size());
+  EXPECT_EQ("{}", Json::parse(*Exchange(PlayerProtocol::GetUserData, keys).json)["data"].dump());
+  EXPECT_EQ(0u, Json::parse(*Exchange(PlayerProtocol::GetHeroDataset, Header()).json)["Items"].size());
 
   WriteDefaultCostumes();
   LogIn();  // the next boot
   EXPECT_EQ("[0,-1,-1,-1,-1]",
-            Json::parse(*Send(PlayerProtocol::GetUserData, keys).json)["data"]["CurrentHeroTeam_0"]);
+            Json::parse(*Exchange(PlayerProtocol::GetUserData, keys).json)["data"]["CurrentHeroTeam_0"]);
   for (int round = 0; round < 2; ++round)
-    EXPECT_EQ(2u, Json::parse(*Send(PlayerProtocol::GetHeroDataset, Header()).json)["Items"].size());
+    EXPECT_EQ(2u, Json::parse(*Exchange(PlayerProtocol::GetHeroDataset, Header()).json)["Items"].size());
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ RecordPtr<T> Row(const std::string& key) {
   return row;
 }
 
+// The app version a header names: a type of its own, so that a user id handed to Header() by
+// habit (the suites' own helpers took one) does not compile as a version.
+struct AppVersion {
+  int32_t value = 181;
+};
+
 class RequestTest : public ::testing::Test {
  protected:
   RequestTest() : requests(hub, [this] { return now; }) {}
@@ -97,7 +103,7 @@ class RequestTest : public ::testing::Test {
     return requests.WithStore([&](AccountStore& s) { return s.PlayerRecords(user, kind); });
   }
 
-  static Json HeaderOf(int32_t id, const std::string& install, int32_t appVersion = 181) {
+  static Json HeaderOf(int32_t id, const std::string& install, AppVersion appVersion = {}) {
     return Json{{"userID", id},
                 {"serverID", 10000},
                 {"instantID", install},
@@ -106,10 +112,10 @@ class RequestTest : public ::testing::Test {
                 {"socialID", ""},
                 {"platform", "Android"},
                 {"appID", 100},
-                {"appVersion", appVersion},
+                {"appVersion", appVersion.value},
                 {"localization", "English"}};
   }
-  Json Header(int32_t appVersion = 181) const { return HeaderOf(user, "install-1", appVersion); }
+  Json Header(AppVersion appVersion = {}) const { return HeaderOf(user, "install-1", appVersion); }
 
   // Sends one request on the install's own connection and checks its answer code; the answer's
   // body (null when it has none). A request id given is sent as it is, to replay a request.
@@ -120,6 +126,17 @@ class RequestTest : public ::testing::Test {
   // The same, with the answer's body text as the server wrote it (none when it has none).
   std::optional<std::string> SendText(int32_t protocol, Json body, int32_t expectCode = 1,
                                       std::string guid = {}) {
+    const std::optional<ResponseEnvelope> answer = Deliver(protocol, body, std::move(guid));
+    if (!answer) return std::nullopt;
+    EXPECT_EQ(expectCode, answer->rCode) << body.dump() << " " << answer->error.value_or("");
+    return answer->json;
+  }
+  // The same, with the whole answer whatever its code, for a suite that reads the code and the
+  // error itself (code 0 when the server gave no envelope, a failure already reported).
+  ResponseEnvelope Exchange(int32_t protocol, const Json& body, std::string guid = {}) {
+    return Deliver(protocol, body, std::move(guid)).value_or(ResponseEnvelope{});
+  }
+  std::optional<ResponseEnvelope> Deliver(int32_t protocol, const Json& body, std::string guid) {
     RequestEnvelope e;
     e.protocolType = protocol;
     e.json = body.dump();
@@ -128,9 +145,7 @@ class RequestTest : public ::testing::Test {
         requests.Handle("c-" + body.value("instantID", std::string()), EncodeRequestEnvelope(e));
     EXPECT_FALSE(result.error);
     if (result.error || !result.value) return std::nullopt;
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode) << body.dump() << " " << answer.error.value_or("");
-    return answer.json;
+    return DecodeResponseEnvelope(*result.value);
   }
 
   testsupport::TempDir content;

@@ -9,12 +9,8 @@
 #include "data/balance/ProgressSchemas.h"
 #include "data/serialization/Serializer.h"
 #include "server/AdRequests.h"
-#include "server/BootRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
+#include "server/RequestFixture.h"
 #include "server/RewardRequests.h"
-#include "support/TestSupport.h"
 
 using namespace halvane;
 using namespace halvane::server;
@@ -22,7 +18,7 @@ using namespace halvane::server;
 // A named namespace: the suite's unity batches hold other files' file-local helpers of the same names.
 namespace reward_requests_test {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
 
 constexpr int64_t Second = 10'000'000;
 constexpr int64_t Hour = 3600 * Second;
@@ -37,9 +33,10 @@ void WriteSchema(const std::filesystem::path& dir, const SchemaDictionary<T>& ro
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class RewardRequestsTest : public ::testing::Test {
+class RewardRequestsTest : public requesttest::RequestTest {
  protected:
-  RewardRequestsTest() : requests(hub, [this] { return now; }) {
+  RewardRequestsTest() {
+    now = 739'000 * Day + 12 * Hour;  // a noon, UTC
     SchemaDictionary<MSP_Reward_Base> rows;
     const auto row = [&](const std::string& key, int32_t value, std::string text, std::vector<int32_t> list) {
       auto r = std::make_shared<MSP_Reward_Base>();
@@ -77,53 +74,27 @@ class RewardRequestsTest : public ::testing::Test {
     ledger = std::make_shared<AdLedger>(content.path());
     RegisterAdRequests(requests, ledger);
     RegisterRewardRequests(requests, content.path(), ledger);
-    user = Json::parse(*Send(BootProtocol::AllInOne, Header()).json)["login"]["UniqueID"].get<int32_t>();
-  }
-  static Json Header(int32_t userID = 0) {
-    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  ResponseEnvelope Send(int32_t protocol, Json body) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    return DecodeResponseEnvelope(*result.value);
+    user = LogIn("install-1", false);
   }
   Json Answer(int32_t protocol, Json body) {
-    const ResponseEnvelope answer = Send(protocol, std::move(body));
+    const ResponseEnvelope answer = Exchange(protocol, body);
     if (answer.rCode != 1 || !answer.json) return Json{{"refused", answer.rCode}};
     return Json::parse(*answer.json);
   }
   // A claim from a device `offset` minutes off UTC.
   Json HotTime(Json key, Json offset = 0) {
-    Json body = Header(user);
+    Json body = Header();
     body["rewardKey"] = std::move(key);
     if (!offset.is_discarded()) body["utcOffsetMinutes"] = std::move(offset);
     return Answer(RewardProtocol::HotTimeReward, body);
   }
-  Json Instant() { return Answer(RewardProtocol::InstantReward, Header(user)); }
+  Json Instant() { return Answer(RewardProtocol::InstantReward, Header()); }
   std::string Held(const std::string& key) {
     return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or("none"); });
   }
-  void Set(const std::string& key, const std::string& value) {
-    requests.WithStore([&](AccountStore& s) {
-      s.SetPlayerData(user, key, value);
-      return 0;
-    });
-  }
+  void Set(const std::string& key, const std::string& value) { Hold(key, value); }
 
-  testsupport::TempDir content;
-  HubServer hub;
-  int64_t now = 739'000 * Day + 12 * Hour;  // a noon, UTC
-  GameRequests requests;
   std::shared_ptr<AdLedger> ledger;
-  int32_t user = 0;
-  int32_t sent = 0;
 };
 
 TEST_F(RewardRequestsTest, HotTimeGrantsOncePerWindowAndDay) {

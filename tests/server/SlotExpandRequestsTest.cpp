@@ -2,29 +2,22 @@
 // priced and limited by the tab's Inventory row, charged in diamonds and kept in the store.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <string>
 
 #include "data/balance/ShopSchemas.h"
-#include "data/serialization/Serializer.h"
-#include "server/BootRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
-#include "server/PlayerRequests.h"
-#include "support/TestSupport.h"
+#include "server/RequestFixture.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
 
-class SlotExpandRequestsTest : public ::testing::Test {
+class SlotExpandRequestsTest : public requesttest::RequestTest {
  protected:
-  SlotExpandRequestsTest() : requests(hub, [this] { return now; }) {
+  SlotExpandRequestsTest() {
     SchemaDictionary<MSP_Inventory> rows;
     const auto add = [&rows](int tab, int32_t base, int32_t step, int32_t cost, int32_t up, int32_t max) {
       auto row = std::make_shared<MSP_Inventory>();
@@ -40,40 +33,10 @@ class SlotExpandRequestsTest : public ::testing::Test {
     add(1, 100, 10, 50, 10, 10);
     add(2, 200, 20, 50, 10, 2);
     add(3, 50, 5, 100, 50, 3);
-    const std::vector<uint8_t> bytes = serialization::Encode(rows);
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / "Inventory.bytes", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
-    user = Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>();
+    WriteRows("Inventory", rows);
+    OpenStore();
     // The account's starting data comes with its first data request; the cases seed over it.
-    Send(PlayerProtocol::GetHeroDataset, Header());
-  }
-  Json Header(int32_t userID = -1) const {
-    return Json{{"userID", userID < 0 ? user : userID},
-                {"serverID", 10000},
-                {"instantID", "install-1"},
-                {"realDeviceID", "device-1"},
-                {"socialType", "Guest"},
-                {"socialID", ""},
-                {"platform", "Android"},
-                {"appID", 100},
-                {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode);
-    return answer.json ? Json::parse(*answer.json) : Json();
+    user = LogIn();
   }
   Json Expand(int tab, int32_t expectCode = 1) {
     if (tab == 3) return Send(PlayerProtocol::ExpandHeroSlot, Header(), expectCode);
@@ -81,19 +44,8 @@ class SlotExpandRequestsTest : public ::testing::Test {
     body["tabIndex"] = tab;
     return Send(PlayerProtocol::ExpandInventorySlot, body, expectCode);
   }
-  std::string Data(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
-  }
-  void SetData(const std::string& key, const std::string& value) {
-    requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, key, value); });
-  }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  int64_t now = 639000000000000000;
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
+  std::string Data(const std::string& key) { return Held(key); }
+  void SetData(const std::string& key, const std::string& value) { Hold(key, value); }
 };
 
 TEST_F(SlotExpandRequestsTest, AStepIsChargedAndKeptOnlyWhenAffordableAndLeft) {
@@ -152,8 +104,8 @@ TEST_F(SlotExpandRequestsTest, ARepeatedRequestIsChargedOnce) {
   e.protocolType = PlayerProtocol::ExpandHeroSlot;
   e.json = Header().dump();
   e.guid = "same-guid";
-  requests.Handle("c1", EncodeRequestEnvelope(e));
-  requests.Handle("c1", EncodeRequestEnvelope(e));
+  requests.Handle("c-install-1", EncodeRequestEnvelope(e));
+  requests.Handle("c-install-1", EncodeRequestEnvelope(e));
   EXPECT_EQ("1", Data("InventorySlotExpandCount_3"));
   EXPECT_EQ("850", Data("Item_ETC_Diamond"));
 }

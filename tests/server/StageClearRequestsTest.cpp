@@ -1,39 +1,27 @@
 // The stage result report (1101) against the entries a stage start opens.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "base/Base64.h"
 #include "data/balance/HeroSchemas.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/StageSchemas.h"
-#include "data/serialization/Serializer.h"
-#include "server/BootRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
-#include "server/PlayerRequests.h"
-#include "support/TestSupport.h"
+#include "server/RequestFixture.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
+using requesttest::Row;
 
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = key;
-  return row;
-}
-
-class StageClearRequestsTest : public ::testing::Test {
+class StageClearRequestsTest : public requesttest::RequestTest {
  protected:
-  StageClearRequestsTest() : requests(hub, [this] { return now; }) {
+  StageClearRequestsTest() {
     SchemaDictionary<MSP_NormalStage> stages;
     auto stage = Row<MSP_NormalStage>("Chapter1_Stage2");
     stage->ClearReward_UserExp = 150;
@@ -57,34 +45,8 @@ class StageClearRequestsTest : public ::testing::Test {
     second->Var_1 = 2;
     levels["User_Exp_2"] = second;
     Write("User_Exp", serialization::Encode(levels));
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
-    user = LogIn();
-  }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static Json Header(int32_t userID = 0) {
-    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  ResponseEnvelope Send(int32_t protocol, Json body) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    return DecodeResponseEnvelope(*result.value);
-  }
-  int32_t LogIn() {
-    const ResponseEnvelope answer = Send(BootProtocol::AllInOne, Header());
-    return nlohmann::json::parse(*answer.json)["login"]["UniqueID"].get<int32_t>();
+    OpenStore();
+    user = LogIn("install-1", false);
   }
   int64_t OpenEntry(int32_t chapter, int32_t stage) {
     return requests.WithStore([&](AccountStore& s) { return s.OpenStageEntry(user, chapter, stage, now); });
@@ -98,19 +60,15 @@ class StageClearRequestsTest : public ::testing::Test {
     requests.WithStore([&](AccountStore& s) { s.AddStageEntryDrop(entry, monster, text); });
   }
   Json Report(bool isClear, Json monsters, Json stars, int32_t expectCode = 1) {
-    Json body = Header(user);
+    Json body = Header();
     body["chapter"] = 1;
     body["stage"] = 2;
     body["monsterKey"] = std::move(monsters);
     body["isClear"] = isClear;
     body["gainStars"] = std::move(stars);
-    const ResponseEnvelope answer = Send(PlayerProtocol::StageClearResult, body);
-    EXPECT_EQ(expectCode, answer.rCode);
-    return answer.json ? Json::parse(*answer.json) : Json();
+    return Send(PlayerProtocol::StageClearResult, body, expectCode);
   }
-  std::string Data(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
-  }
+  std::string Data(const std::string& key) { return Held(key); }
   static std::vector<std::string> Keys(const Json& rewardItems) {
     std::vector<std::string> keys;
     for (const auto& text : rewardItems) {
@@ -120,13 +78,6 @@ class StageClearRequestsTest : public ::testing::Test {
     }
     return keys;
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  int64_t now = 639000000000000000;
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(StageClearRequestsTest, AFirstClearGrantsTheClearRewardTheDropsAndALevel) {
@@ -189,9 +140,9 @@ TEST_F(StageClearRequestsTest, MalformedReportsAreRefusedAndChangeNothing) {
       Json{{"chapter", 1}, {"stage", 2}, {"monsterKey", "Monster_A"}},
       Json{{"chapter", 1}, {"stage", 2}, {"gainStars", Json{3}}}, Json{{"chapter", 1}, {"stage", 9}}};
   for (const Json& fields : bodies) {
-    Json body = Header(user);
+    Json body = Header();
     body.update(fields);
-    EXPECT_EQ(2, Send(PlayerProtocol::StageClearResult, body).rCode) << fields.dump();
+    Send(PlayerProtocol::StageClearResult, body, 2);
   }
   // The entry is still open: a well-formed report is served.
   EXPECT_TRUE(Report(true, Json::array(), Json::array())["isFirstClear"].get<bool>());

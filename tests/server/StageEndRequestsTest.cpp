@@ -2,40 +2,27 @@
 // the ad ledger, and the rewarded-video bonus of the last won report (1009).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/Base64.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSP_ItemData.h"
 #include "data/balance/StageSchemas.h"
-#include "data/serialization/Serializer.h"
-#include "server/AdRequests.h"
-#include "server/BootRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
-#include "server/PlayerRequests.h"
-#include "support/TestSupport.h"
+#include "server/RequestFixture.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using requesttest::Json;
+using requesttest::Row;
 
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = key;
-  return row;
-}
-
-class StageEndRequestsTest : public ::testing::Test {
+class StageEndRequestsTest : public requesttest::RequestTest {
  protected:
-  StageEndRequestsTest() : requests(hub, [this] { return now; }) {
+  StageEndRequestsTest() {
     SchemaDictionary<MSP_Game_Base> base;
     const auto add = [&base](const std::string& key, std::vector<int32_t> values) {
       auto row = Row<MSP_Game_Base>(key);
@@ -62,45 +49,20 @@ class StageEndRequestsTest : public ::testing::Test {
     stage->RetryClearReward_Count = std::vector<base::Text>{"[40,40]"};
     stages["Chapter1_Stage2"] = stage;
     Write("NormalStage", serialization::Encode(stages));
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
+    OpenStore();
     RegisterStageEndRequests(requests, content.path(), std::make_shared<AdLedger>(content.path()));
-    user = LogIn();
+    user = LogIn("install-1", false);
   }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static Json Header(int32_t userID = 0) {
-    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  Json Send(int32_t protocol, Json body, int32_t expectCode = 1) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
-    EXPECT_EQ(expectCode, answer.rCode);
-    return answer.json ? Json::parse(*answer.json) : Json();
-  }
-  int32_t LogIn() { return Send(BootProtocol::AllInOne, Header())["login"]["UniqueID"].get<int32_t>(); }
   void OpenEntry() {
     requests.WithStore([&](AccountStore& s) { s.OpenStageEntry(user, 1, 2, now); });
   }
   Json Revive(int32_t reqType) {
-    Json body = Header(user);
+    Json body = Header();
     body["reqType"] = reqType;
     return Send(PlayerProtocol::Resurrection, body);
   }
   Json Report(bool isClear) {
-    Json body = Header(user);
+    Json body = Header();
     body["chapter"] = 1;
     body["stage"] = 2;
     body["monsterKey"] = Json::array();
@@ -109,16 +71,12 @@ class StageEndRequestsTest : public ::testing::Test {
     return Send(PlayerProtocol::StageClearResult, body);
   }
   Json Bonus(bool bodyFlag) {
-    Json body = Header(user);
+    Json body = Header();
     body["isFirstClear"] = bodyFlag;
     return Send(PlayerProtocol::StageClearBonus, body);
   }
-  std::string Data(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
-  }
-  void SetData(const std::string& key, const std::string& value) {
-    requests.WithStore([&](AccountStore& s) { s.SetPlayerData(user, key, value); });
-  }
+  std::string Data(const std::string& key) { return Held(key); }
+  void SetData(const std::string& key, const std::string& value) { Hold(key, value); }
   static std::vector<std::string> Keys(const Json& rewardItems) {
     std::vector<std::string> keys;
     for (const auto& text : rewardItems) {
@@ -128,13 +86,6 @@ class StageEndRequestsTest : public ::testing::Test {
     }
     return keys;
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  int64_t now = 639000000000000000;
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(StageEndRequestsTest, TheCheckOffersTheVideoThenDiamondsThenNothing) {
@@ -189,7 +140,7 @@ TEST_F(StageEndRequestsTest, ARefusedReviveChargesNothing) {
   EXPECT_EQ(0, Revive(0)["ResurrectionCount_Diamond"].get<int>());
 
   for (const Json& bad : {Json(3), Json(-1), Json("1"), Json(nullptr)}) {
-    Json body = Header(user);
+    Json body = Header();
     body["reqType"] = bad;
     Send(PlayerProtocol::Resurrection, body, 2);
   }
@@ -222,7 +173,7 @@ TEST_F(StageEndRequestsTest, AStageTypePastTheRowsEndHasNoRevive) {
   RegisterStageEndRequests(fresh, content.path(), std::make_shared<AdLedger>(content.path()));
   RequestEnvelope login;
   login.protocolType = BootProtocol::AllInOne;
-  login.json = Header().dump();
+  login.json = HeaderOf(0, "install-1").dump();
   login.guid = "fresh-1";
   const int32_t id =
       Json::parse(*DecodeResponseEnvelope(*fresh.Handle("c2", EncodeRequestEnvelope(login)).value)
@@ -231,7 +182,7 @@ TEST_F(StageEndRequestsTest, AStageTypePastTheRowsEndHasNoRevive) {
   fresh.WithStore([&](AccountStore& s) { s.OpenStageEntry(id, 1, 2, now); });
   RequestEnvelope check;
   check.protocolType = PlayerProtocol::Resurrection;
-  Json body = Header(id);
+  Json body = HeaderOf(id, "install-1");
   body["reqType"] = 0;
   check.json = body.dump();
   check.guid = "fresh-2";

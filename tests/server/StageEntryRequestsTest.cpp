@@ -2,8 +2,9 @@
 // spawners and the entry the result report (1101) then closes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Base64.h"
 #include "data/balance/ColumnTable.h"
@@ -17,28 +18,16 @@
 #include "data/balance/MonsterSchemas.h"
 #include "data/balance/StageSchemas.h"
 #include "data/balance/StatusSchemas.h"
-#include "data/serialization/Serializer.h"
-#include "server/BootRequests.h"
 #include "server/DropRequests.h"
-#include "server/Envelope.h"
-#include "server/GameRequests.h"
-#include "server/HubServer.h"
-#include "server/PlayerRequests.h"
-#include "support/TestSupport.h"
+#include "server/RequestFixture.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-template <class T>
-RecordPtr<T> Row(const std::string& key) {
-  auto row = std::make_shared<T>();
-  row->Key = key;
-  return row;
-}
+using requesttest::Json;
+using requesttest::Row;
 
 // A spawner tile with its parameters by number.
 RecordPtr<MSP_Tile> Spawner(int32_t x, std::vector<std::pair<int32_t, std::string>> parameters) {
@@ -51,9 +40,9 @@ RecordPtr<MSP_Tile> Spawner(int32_t x, std::vector<std::pair<int32_t, std::strin
   return tile;
 }
 
-class StageEntryRequestsTest : public ::testing::Test {
+class StageEntryRequestsTest : public requesttest::RequestTest {
  protected:
-  StageEntryRequestsTest() : requests(hub, [this] { return now; }) {
+  StageEntryRequestsTest() {
     SchemaDictionary<MSP_NormalStage> stages;
     auto stage = Row<MSP_NormalStage>("Chapter1_Stage1");
     stage->UseTicket = 25;
@@ -119,50 +108,21 @@ class StageEntryRequestsTest : public ::testing::Test {
       drops[key]->GoldMin = drops[key]->GoldMax = gold;
     }
     Write("Monster_Drop", serialization::Encode(drops));
-    EXPECT_TRUE(requests.Open(":memory:"));
-    RegisterBootRequests(requests);
-    RegisterPlayerRequests(requests, content.path());
-    user = LogIn();
-  }
-  void Write(const std::string& schema, const std::vector<uint8_t>& bytes) {
-    ASSERT_FALSE(bytes.empty());
-    std::filesystem::create_directories(content.path() / "balance");
-    std::ofstream out(content.path() / "balance" / (schema + ".bytes"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static Json Header(int32_t userID = 0) {
-    return Json{{"userID", userID},           {"serverID", 10000},     {"instantID", "install-1"},
-                {"realDeviceID", "device-1"}, {"socialType", "Guest"}, {"socialID", ""},
-                {"platform", "Android"},      {"appID", 100},          {"appVersion", 181},
-                {"localization", "English"}};
-  }
-  ResponseEnvelope Send(int32_t protocol, Json body) {
-    RequestEnvelope e;
-    e.protocolType = protocol;
-    e.json = body.dump();
-    e.guid = "request-" + std::to_string(++sent);
-    const MethodResult result = requests.Handle("c1", EncodeRequestEnvelope(e));
-    EXPECT_FALSE(result.error);
-    return DecodeResponseEnvelope(*result.value);
-  }
-  int32_t LogIn() {
-    const ResponseEnvelope answer = Send(BootProtocol::AllInOne, Header());
-    return nlohmann::json::parse(*answer.json)["login"]["UniqueID"].get<int32_t>();
+    OpenStore();
+    user = LogIn("install-1", false);
   }
   // The entry's answer, or null when refused with `expectCode`.
   Json Enter(Json team, int32_t expectCode = 1, int32_t stage = 1, Json selected = 0) {
-    Json body = Header(user);
+    Json body = Header();
     body["chapter"] = 1;
     body["stage"] = stage;
     body["SelectedHeroTeam"] = std::move(selected);
     body["CurrentHeroTeam"] = std::move(team);
-    const ResponseEnvelope answer = Send(PlayerProtocol::EnterStageV2, body);
+    const ResponseEnvelope answer = Exchange(PlayerProtocol::EnterStageV2, body);
     EXPECT_EQ(expectCode, answer.rCode) << answer.error.value_or("");
     return answer.json ? Json::parse(*answer.json) : Json();
   }
-  std::string Data(const std::string& key) {
-    return requests.WithStore([&](AccountStore& s) { return s.PlayerData(user, key).value_or(""); });
-  }
+  std::string Data(const std::string& key) { return Held(key); }
   // A drop list of the answer as "key xcount" texts.
   static std::vector<std::string> Items(const Json& bytes) {
     std::vector<std::string> out;
@@ -174,20 +134,13 @@ class StageEntryRequestsTest : public ::testing::Test {
       out.push_back(item.Key.str() + " x" + std::to_string(static_cast<int>(item.Count)));
     return out;
   }
-
-  testsupport::TempDir content;
-  HubServer hub;  // never started
-  int64_t now = 639000000000000000;
-  GameRequests requests;
-  int32_t user = 0;
-  int sent = 0;
 };
 
 TEST_F(StageEntryRequestsTest, ANewAccountsFirstTeamHoldsItsFirstHero) {
   // The boot reads the team with the user data.
-  Json body = Header(user);
+  Json body = Header();
   body["data"] = Json{"CurrentHeroTeam_0"};
-  const ResponseEnvelope answer = Send(PlayerProtocol::GetUserData, body);
+  const ResponseEnvelope answer = Exchange(PlayerProtocol::GetUserData, body);
   ASSERT_EQ(1, answer.rCode);
   EXPECT_EQ("[0,-1,-1,-1,-1]", Json::parse(*answer.json)["data"]["CurrentHeroTeam_0"].get<std::string>());
 }
@@ -195,7 +148,7 @@ TEST_F(StageEntryRequestsTest, ANewAccountsFirstTeamHoldsItsFirstHero) {
 TEST_F(StageEntryRequestsTest, HeroRecordsGoOutWithTheirCostumeStatsAndTheStatsOfWhatTheyWear) {
   // The account's heroes are made by its first player request; then the first one puts on a
   // body armour (tab 1, slot 4) of 50 HP.
-  ASSERT_EQ(1, Send(PlayerProtocol::GetHeroDataset, Header(user)).rCode);
+  ASSERT_EQ(1, Exchange(PlayerProtocol::GetHeroDataset, Header()).rCode);
   requests.WithStore([&](AccountStore& s) {
     for (const AccountStore::PlayerRecord& record : s.PlayerRecords(user, HeroRecord)) {
       if (record.slot != 0) continue;
@@ -210,7 +163,7 @@ TEST_F(StageEntryRequestsTest, HeroRecordsGoOutWithTheirCostumeStatsAndTheStatsO
     armour.Status->MutableValues()[0] = 50;
     s.SetPlayerRecord(user, ItemRecord, {1, 4, base::Base64Encode(serialization::Encode(armour))});
   });
-  const ResponseEnvelope answer = Send(PlayerProtocol::GetHeroDataset, Header(user));
+  const ResponseEnvelope answer = Exchange(PlayerProtocol::GetHeroDataset, Header());
   ASSERT_EQ(1, answer.rCode);
   const Json items = Json::parse(*answer.json)["Items"];
   ASSERT_EQ(2u, items.size());
@@ -244,13 +197,13 @@ TEST_F(StageEntryRequestsTest, AnEntryChargesRollsEachSpawnersListAndOpensTheRep
   EXPECT_TRUE(Items(drops["Chapter1_Stage1_Monster3"]).empty());
 
   // The result report claims the lists of the killed monsters from the entry.
-  Json report = Header(user);
+  Json report = Header();
   report["chapter"] = 1;
   report["stage"] = 1;
   report["monsterKey"] = Json{"Chapter1_Stage1_Monster1"};
   report["isClear"] = true;
   report["gainStars"] = Json{0};
-  const ResponseEnvelope result = Send(PlayerProtocol::StageClearResult, report);
+  const ResponseEnvelope result = Exchange(PlayerProtocol::StageClearResult, report);
   ASSERT_EQ(1, result.rCode) << result.error.value_or("");
   EXPECT_EQ("7", Data("Item_ETC_Gold"));
 }
@@ -275,10 +228,10 @@ TEST_F(StageEntryRequestsTest, ShortEnergyIsAnsweredWithTheEnergyAndOpensNoEntry
 // A load that failed on the device: the entry's energy comes back once, and the entry is gone.
 TEST_F(StageEntryRequestsTest, AnEntryWithNoPlayGivesItsEnergyBackOnceAndClosesTheEntry) {
   const auto giveBack = [&](int32_t stage, int32_t expectCode) {
-    Json body = Header(user);
+    Json body = Header();
     body["chapter"] = 1;
     body["stage"] = stage;
-    const ResponseEnvelope answer = Send(PlayerProtocol::ReturnStageEntry, body);
+    const ResponseEnvelope answer = Exchange(PlayerProtocol::ReturnStageEntry, body);
     EXPECT_EQ(expectCode, answer.rCode) << answer.error.value_or("");
     return answer.json ? Json::parse(*answer.json) : Json();
   };
@@ -295,11 +248,11 @@ TEST_F(StageEntryRequestsTest, AnEntryWithNoPlayGivesItsEnergyBackOnceAndClosesT
   // A second claim, and a report of the entry given back, are refused.
   giveBack(1, 2);
   EXPECT_EQ("60", Data("Item_ETC_Energy"));
-  Json report = Header(user);
+  Json report = Header();
   report["chapter"] = 1;
   report["stage"] = 1;
   report["isClear"] = true;
-  EXPECT_EQ(2, Send(PlayerProtocol::StageClearResult, report).rCode);
+  EXPECT_EQ(2, Exchange(PlayerProtocol::StageClearResult, report).rCode);
 
   // The server's own signs of play keep the charge: an entry past the load's time, or one a
   // revive was taken in.
@@ -367,12 +320,12 @@ TEST_F(StageEntryRequestsTest, AStageOpensOnlyOnceTheStageBeforeItHasAStar) {
     });
   };
   const auto enter = [this](int32_t chapter, int32_t stage) {
-    Json body = Header(user);
+    Json body = Header();
     body["chapter"] = chapter;
     body["stage"] = stage;
     body["SelectedHeroTeam"] = 0;
     body["CurrentHeroTeam"] = Json{0, -1, -1, -1, -1};
-    return Send(PlayerProtocol::EnterStageV2, body).rCode;
+    return Exchange(PlayerProtocol::EnterStageV2, body).rCode;
   };
   // A new account: only chapter 1 stage 1 is open, and a refused entry costs nothing.
   EXPECT_EQ(2, enter(1, 2));
@@ -408,12 +361,12 @@ TEST_F(StageEntryRequestsTest, ATempleFloorPastTheChaptersStagesOpensWithTheChap
   chapters["MainChapter_2"]->StageCnt = std::vector<base::Text>{"Chapter2_Stage1"};
   Write("MainChapter", serialization::Encode(chapters));
   const auto enter = [this](int32_t chapter, int32_t stage) {
-    Json body = Header(user);
+    Json body = Header();
     body["chapter"] = chapter;
     body["stage"] = stage;
     body["SelectedHeroTeam"] = 0;
     body["CurrentHeroTeam"] = Json{0, -1, -1, -1, -1};
-    const ResponseEnvelope answer = Send(PlayerProtocol::EnterStageV2, body);
+    const ResponseEnvelope answer = Exchange(PlayerProtocol::EnterStageV2, body);
     return std::to_string(answer.rCode) + (answer.error ? " " + *answer.error : std::string());
   };
   EXPECT_EQ("1", enter(1, 8));
@@ -447,10 +400,10 @@ TEST(DropRollerTest, OneSeedRollsTheSameLists) {
 
 TEST_F(StageEntryRequestsTest, AHeroLineUpOfOwnedHeroesIsKeptAsItsTeam) {
   const auto lineUp = [this](Json teamIndex, Json equip) {
-    Json body = Header(user);
+    Json body = Header();
     body["teamIndex"] = std::move(teamIndex);
     body["equipIndex"] = std::move(equip);
-    return Send(PlayerProtocol::SetHeroLineup, body).rCode;
+    return Exchange(PlayerProtocol::SetHeroLineup, body).rCode;
   };
   EXPECT_EQ(1, lineUp(0, Json{1, 0, -1, -1, -1}));
   EXPECT_EQ("[1,0,-1,-1,-1]", Data("CurrentHeroTeam_0"));
@@ -477,7 +430,7 @@ TEST_F(StageEntryRequestsTest, AHeroLineUpOfOwnedHeroesIsKeptAsItsTeam) {
 }
 
 TEST_F(StageEntryRequestsTest, ALineUpKeepsOneHeroPerCostumeAndCampPositionsOnTheGrid) {
-  ASSERT_EQ(1, Send(PlayerProtocol::GetHeroDataset, Header(user)).rCode);
+  ASSERT_EQ(1, Exchange(PlayerProtocol::GetHeroDataset, Header()).rCode);
   // A second hero of the first hero's costume, as index 2.
   requests.WithStore([&](AccountStore& s) {
     for (const AccountStore::PlayerRecord& record : s.PlayerRecords(user, HeroRecord)) {
@@ -489,11 +442,11 @@ TEST_F(StageEntryRequestsTest, ALineUpKeepsOneHeroPerCostumeAndCampPositionsOnTh
     }
   });
   const auto send = [this](Json equip, Json camp) {
-    Json body = Header(user);
+    Json body = Header();
     body["teamIndex"] = 1;
     body["equipIndex"] = std::move(equip);
     body["lineupData"] = std::move(camp);
-    return Send(PlayerProtocol::SetHeroLineup, body).rCode;
+    return Exchange(PlayerProtocol::SetHeroLineup, body).rCode;
   };
   const auto at = [](int x, int y) { return Json{{"Item1", x}, {"Item2", y}}; };
   ASSERT_EQ(1, send(Json{1, 0, -1, -1, -1}, Json::object()));

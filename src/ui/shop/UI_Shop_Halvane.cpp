@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "common/BuyType.h"
 #include "core/GameUtils.h"
 #include "engine/Engine.h"
 #include "engine/Task.h"
@@ -94,7 +95,8 @@ bool IsShopProductListed(const MSP_Shop& product) {
   if (product.SoldOutViewType != 0) return true;
   // No record is a product never bought.
   const RES_OutGame_Shop_GetItemBuyInfoData record = shoprules::BuyRecordOf(product.Key.str());
-  if (record.buyCount >= product.BuyCount && product.BuyType != 0) return false;
+  // Any value but none hides a sold-out row, a kind this build does not know included.
+  if (record.buyCount >= product.BuyCount && product.BuyType != BuyTypeValue(BuyType::None)) return false;
   const std::string adKey = product.AD_MovieID.str();
   if (adKey.empty() || adKey == "0") return true;
   Core* core = Core::Instance();

@@ -7,6 +7,7 @@
 
 #include "base/DateTime.h"
 #include "base/NumberFormat.h"
+#include "common/BuyType.h"
 #include "core/CurrencyUtils.h"
 #include "core/GameUtils.h"
 #include "core/GameUtilsTime.h"
@@ -192,9 +193,24 @@ bool UI_Shop_Item_Halvane::DrawPrice(const MSP_Shop& product, const Button& butt
 void UI_Shop_Item_Halvane::DrawRemainCount(const MSP_Shop& product, engine::TextMeshText* text) {
   if (!text) return;
   const char* key = nullptr;
-  if (product.BuyType == 5) key = "UI_Shop_Item_LimitedProduct_Month";
-  if (product.BuyType == 4) key = "UI_Shop_Item_LimitedProduct_Week";
-  if (product.BuyType == 3) key = "UI_Shop_Item_LimitedProduct";
+  switch (BuyTypeOf(product.BuyType)) {
+    case BuyType::Daily:
+      key = "UI_Shop_Item_LimitedProduct";
+      break;
+    case BuyType::Weekly:
+      key = "UI_Shop_Item_LimitedProduct_Week";
+      break;
+    case BuyType::Monthly:
+      key = "UI_Shop_Item_LimitedProduct_Month";
+      break;
+    case BuyType::None:
+    case BuyType::Counted:
+    case BuyType::Cooldown:
+    case BuyType::DailyInPeriod:
+    case BuyType::PeriodOnly:
+    case BuyType::CountedInPeriod:
+      break;
+  }
   if (!key) {
     SetActive(text, false);
     return;
@@ -281,18 +297,17 @@ void UI_Shop_Item_Halvane::SetView(const RecordPtr<MSP_Shop>& product) {
   const std::vector<TextValue> counts{TextValue(bought), TextValue(row.BuyCount)};
   std::string ribbonKey, ribbonSprite;
   std::vector<TextValue> ribbonArgs = counts;
-  switch (row.BuyType) {
-    case 3:
-    case 6:
+  switch (ResetPeriodOf(BuyTypeOf(row.BuyType))) {
+    case BuyResetPeriod::Day:
       ribbonKey = "UI_Shop_Item_LimitedProduct";
       break;
-    case 4:
+    case BuyResetPeriod::Week:
       ribbonKey = "UI_Shop_Item_LimitedProduct_Week";
       break;
-    case 5:
+    case BuyResetPeriod::Month:
       ribbonKey = "UI_Shop_Item_LimitedProduct_Month";
       break;
-    default:
+    case BuyResetPeriod::Never:
       break;
   }
   if (!ribbonKey.empty()) ribbonSprite = sprite_ribbon_red;
@@ -308,7 +323,7 @@ void UI_Shop_Item_Halvane::SetView(const RecordPtr<MSP_Shop>& product) {
   if (!ribbonKey.empty()) UiText::I2Format(text_ribbon_leftTop.Get(), ribbonKey, TextArgs(ribbonArgs));
   const base::DateTime now = GameUtils::GetGameTime();
   std::optional<std::string> timeLabel;
-  if (row.BuyType == 6 || row.BuyType == 7 || row.BuyType == 8) {
+  if (HasSalePeriod(BuyTypeOf(row.BuyType))) {
     if (const auto period = shoprules::LimitedPeriodOf(row.Key.str(), row.BuyType6_LimitedPeriod))
       timeLabel =
           GameUtils::GetMaxDurationLocalization_Min(static_cast<float>((period->end - now).TotalMinutes()));
@@ -373,8 +388,8 @@ std::optional<ShopCanNotBuyReason> UI_Shop_Item_Halvane::CanNotBuyReason(bool& w
     if (remaining < 1) return ShopCanNotBuyReason{"UI_Shop_Item_CanNotBuy_SoldOut", {}};
     return pending;
   };
-  switch (row.BuyType) {
-    case 2: {
+  switch (BuyTypeOf(row.BuyType)) {
+    case BuyType::Cooldown: {
       const base::TimeSpan wait = core->GetShopRemainingPurchaseTime(row);
       if (wait.Ticks() >= 1) {
         waitForAd = false;
@@ -382,22 +397,24 @@ std::optional<ShopCanNotBuyReason> UI_Shop_Item_Halvane::CanNotBuyReason(bool& w
       }
       return soldOut();
     }
-    case 1:
-    case 8:
+    case BuyType::Counted:
+    case BuyType::CountedInPeriod:
       return soldOut();
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    case BuyType::Daily:
+    case BuyType::Weekly:
+    case BuyType::Monthly:
+    case BuyType::DailyInPeriod:
       if (remaining < 1) {
         waitForAd = false;
         return ShopCanNotBuyReason{"UI_Shop_Item_CanNotBuy_Cooldown",
                                    DaysHoursMinutes(core->GetShopRemainingPurchaseTime(row))};
       }
       return pending;
-    default:
+    case BuyType::None:
+    case BuyType::PeriodOnly:
       return pending;
   }
+  return pending;
 }
 
 void UI_Shop_Item_Halvane::ShowPanel(const ShopCanNotBuyReason& reason) {
