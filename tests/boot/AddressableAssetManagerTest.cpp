@@ -479,6 +479,26 @@ TEST(AddressableAssetManagerInstall, EveryHeroPictureTheCostumeRowsNameIsCatalog
   EXPECT_GE(named, 12);
 }
 
+// A catalogued sprite loads only when the resources' manifest knows its path: one it lacks loads as
+// nothing six times over and its picture stays blank (the hero detail's illustration was).
+TEST(AddressableAssetManagerInstall, EverySpriteOfTheCatalogueIsOneTheResourcesKnow) {
+  const std::filesystem::path content = testsupport::SourceDir() / "content";
+  std::ifstream catalogueFile(content / "addressables/catalog.json");
+  const nlohmann::json catalogue = nlohmann::json::parse(catalogueFile, nullptr, false);
+  std::ifstream manifestFile(content / "resources/manifest.json");
+  const nlohmann::json manifest = nlohmann::json::parse(manifestFile, nullptr, false);
+  ASSERT_TRUE(catalogue.is_object() && manifest.is_object());
+  const std::set<std::string> known = manifest.value("sprites", std::set<std::string>());
+  int sprites = 0;
+  for (const auto& [address, asset] : catalogue["assets"].items()) {
+    if (asset.value("kind", std::string()) != "sprite") continue;
+    ++sprites;
+    const std::string path = asset.value("path", std::string());
+    EXPECT_TRUE(known.contains(path)) << address << " at " << path;
+  }
+  EXPECT_GE(sprites, 10);
+}
+
 TEST(AddressableAssetManagerInstall, TheHubsTemplateCarriesTheManagerOverTheShippedCatalogue) {
   engine::TestHost host;
   testsupport::TempDir temp;
