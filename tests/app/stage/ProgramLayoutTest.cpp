@@ -28,6 +28,7 @@
 #include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_Top.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
@@ -132,6 +133,13 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
     ASSERT_TRUE(Frames(engine, [&] { return lobby->IsOpeningDone(); }));
     HideAll(engine);
     ASSERT_NO_FATAL_FAILURE(Check(engine, "Lobby", lobby->transform()));
+    // A nickname as long as the name prompt takes (15 letters) stays on one line in the top bar.
+    UI_Top_Profile* profile = nullptr;
+    for (UI_Top_Profile* shown : lobby->gameObject()->GetComponentsInChildren<UI_Top_Profile>())
+      if (!profile && shown->gameObject()->activeInHierarchy()) profile = shown;
+    ASSERT_NE(nullptr, profile);
+    profile->SetView_NickName("Commander_Rowan");
+    ASSERT_NO_FATAL_FAILURE(Check(engine, "LobbyWithALongNickname", lobby->transform()));
     // The chapter map once every stage has its three stars: each node's stars hang under it.
     for (int stage = 1; stage <= 5; ++stage)
       Core::Instance()->userSecureDataManager->SetStageStarData("Chapter1_Stage" + std::to_string(stage),
