@@ -695,7 +695,7 @@ def monsters():
                          "SkillStartDelay": [0.5], "SkillTrigger": [2], "SkillStartChance": [1.0]}]
         drop = "Monster_Drop_Boss_1" if grade >= 4 else ("Monster_Drop_Chest_1" if chest else "Monster_Drop_Normal_1")
         row("Monster", key, Prefab=model[0] if model else f"Monster_{key[len('Mon_'):]}", AssetBundleKey="0",
-            Icon=f"Icons/Monster/Icon_{key}", NameText_Key=text(f"Name_{key}", name), Grade=grade, Is3DObject=0,
+            Icon=f"Monster/Icon_{key}", NameText_Key=text(f"Name_{key}", name), Grade=grade, Is3DObject=0,
             HasDeadAnimation=0 if chest else 1, RotateSpeed=360.0, Size3DForGame=size, FirstDropID_List=[],
             DropID_List=[drop] * STAGE_DIFFICULTIES, DropAddCountMin=0, DropAddCountMax=2 if grade >= 4 else 1,
             GetEXP_Base=[0, 10, 30, 50, 150, 400, 800][grade], GetEXP_LVUp=[0, 2, 5, 8, 20, 40, 80][grade],

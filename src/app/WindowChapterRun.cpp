@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/ChapterScreenWatch.h"
 #include "app/WindowMode.h"
 #include "base/Format.h"
 #include "common/EnumInfo.h"
@@ -222,6 +223,7 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
   }
 
   TutorialClicker tutorial(window, print);
+  ChapterScreenWatch screens(window, screenshotDir, print);
   int32_t won = 0;
   for (int32_t pass = 0; pass < stages; ++pass) {
     // What one stage showed: its play, its HUD timer at the start of play and since.
@@ -230,11 +232,16 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
     std::string key;
     TestStageHooks stage = hooks;
     stage.playTutorials = true;
-    stage.tap = [&window](const std::string& path) { return window.Click(path); };
+    screens.SetPlace(place + pass);
+    // A screen being pictured holds the play's taps until it has settled.
+    stage.tap = [&window, &screens](const std::string& path) {
+      return !screens.Holding() && window.Click(path);
+    };
     stage.stop = [&window, &hooks] { return window.closed() || (hooks.stop && hooks.stop()); };
     stage.afterTick = [&] {
       window.Frame(engine);
-      tutorial.Frame();
+      screens.Frame();
+      if (!screens.Holding()) tutorial.Frame();
       if (hooks.afterTick) hooks.afterTick();
     };
     stage.onFrame = [&](double simulated) {
@@ -253,6 +260,12 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
     };
     stage.onMoment = [&](const std::string& moment, const std::string& nodePath) {
       if (hooks.onMoment) hooks.onMoment(moment, nodePath);
+      // The lobby is checked as it stands before the start tap, the fight's HUD a few seconds in
+      // with the party and its skill cards up.
+      if (moment == "lobby")
+        screens.CheckNow("MainMenu", MainMenu::Instance() ? MainMenu::Instance()->transform() : nullptr);
+      if (moment == "play")
+        screens.CheckNow("OutGame", OutGame::Instance() ? OutGame::Instance()->transform() : nullptr);
       if (screenshotDir.empty()) return;
       // The lobby is seen before the stage it leads into has a key: it is named by its place.
       const std::string name =
@@ -290,6 +303,7 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
     ++won;
     print(base::Format("Chapter: {0} won, timer {1} to {2} s", key, *timerFirst, *timerLast));
   }
+  print(screens.Summary());
   print(base::Format("Auto test: {0} of {1} stages won in the window, {2} tutorial clicks", won, stages,
                      tutorial.clicks()));
   return won == stages ? AutoTestAllWon : AutoTestNotWon;

@@ -76,8 +76,6 @@ void AddressableAssetManager::Awake() {
 }
 
 void AddressableAssetManager::Install(std::filesystem::path catalogue, std::filesystem::path downloadDir) {
-  // The marker a queued sprite target carries until its item is done.
-  engine::TemplateRegistry::Global().Register(LoadingMarkerTemplate, [](engine::GameObject&) {});
   auto service =
       std::make_shared<LocalAddressableContentService>(std::move(catalogue), std::move(downloadDir));
   CoreTemplateAddressableAssetManager() = [service](engine::GameObject& root, Core& core) {
@@ -337,14 +335,32 @@ bool AddressableAssetManager::IsThreadSafeChecker(const engine::Transform* tr, c
 
 // ---- the sprite queue ----
 
+namespace {
+InGamePoolsLink* Pools() {
+  Core* core = Core::Instance();
+  return core ? core->inGamePools.Get() : nullptr;
+}
+}  // namespace
+
 engine::GameObject* AddressableAssetManager::SpawnMarker(engine::Transform* parent) {
-  engine::GameObject* marker = engine::Instantiate(LoadingMarkerTemplate, parent);
-  if (!marker) GameUtils::Log("InGamePools Spawn Fail : AddressableLoadingUI");
-  return marker;
+  InGamePoolsLink* pools = Pools();
+  engine::Transform* marker = pools ? pools->OutGameSpawn(LoadingMarkerName, true, parent) : nullptr;
+  if (!marker) {
+    GameUtils::Log("InGamePools Spawn Fail : " + std::string(LoadingMarkerName));
+    return nullptr;
+  }
+  return marker->gameObject();
 }
 
 void AddressableAssetManager::ReturnMarker(const engine::Ref<engine::GameObject>& marker) {
-  if (engine::GameObject* object = marker.Get()) engine::Destroy(object);
+  // A marker whose picture went first went with it.
+  engine::GameObject* object = marker.Get();
+  if (!object) return;
+  if (InGamePoolsLink* pools = Pools()) {
+    pools->Despawn(object->transform());
+  } else {
+    engine::Destroy(object);
+  }
 }
 
 void AddressableAssetManager::LoadAndAttachSpriteQueuing(engine::Image* image, std::string key,

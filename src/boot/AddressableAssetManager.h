@@ -37,6 +37,9 @@ class AddressableAssetManager final : public engine::Component {
   static constexpr int32_t DownloadAttempts = 30;
   static constexpr double RetryWaitSeconds = 1.0;
   static constexpr double VisualDelaySeconds = 0.1;
+  // The marker a queued picture carries while it loads: a pooled piece of the hub's pool, its
+  // look the content's template.
+  static constexpr const char* LoadingMarkerName = "AddressableLoadingUI";
   static constexpr const char* LoadingMarkerTemplate = "PopUpPools/AddressableLoadingUI";
   static constexpr const char* CheckerPrefix = "ThreadSafeChecker_";
   // The folder under the data folder the running game downloads its content into.
@@ -44,8 +47,7 @@ class AddressableAssetManager final : public engine::Component {
 
   explicit AddressableAssetManager(std::shared_ptr<AddressableContentService> service);
   // The running game's manager: the hub's template gets one over the local content service
-  // (the catalogue file, downloads into downloadDir), and the loading marker's template is
-  // registered.
+  // (the catalogue file, downloads into downloadDir).
   static void Install(std::filesystem::path catalogue, std::filesystem::path downloadDir);
   // The catalogue under a content folder.
   static std::filesystem::path CatalogueIn(const std::filesystem::path& contentDir) {
@@ -145,6 +147,8 @@ class AddressableAssetManager final : public engine::Component {
                      std::string key, double timeout);
   engine::Task<void> StartLoadAndAttachSpriteWithQueuingInternal();
   engine::Task<void> StartLoadGameObjectQueuingInternal();
+  // The loading marker out of the hub's pool onto parent; null (logged) when the hub has no pool
+  // or the content no marker. ReturnMarker gives it back to the pool.
   static engine::GameObject* SpawnMarker(engine::Transform* parent);
   static void ReturnMarker(const engine::Ref<engine::GameObject>& marker);
   void ReportLatency(int64_t startTicks);

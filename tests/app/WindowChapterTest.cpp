@@ -1,7 +1,8 @@
 // The automated chapter play in the window (`--window --auto-test 1 --stage-by-stage`) from a new
 // account's first start, its tutorials clicked through, to the fifth stage's result, under SDL's
-// offscreen driver: every stage's play starts, its HUD timer moves and its won result comes, and
-// the pictures of its fight and of the lobby before it show a room drawn and no picture missing.
+// offscreen driver: every stage's play starts, its HUD timer moves and its won result comes; the
+// pictures of its lobby, stage card, line-up, fight and result and of the hero detail show a room
+// drawn and no picture missing; and no screen the play opened lays out a fault.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -96,15 +98,36 @@ TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
     const double empty = EmptyShare(shots / (key + "-play.png"));
     EXPECT_GE(empty, 0);
     EXPECT_LT(empty, 0.5);
-    // Neither the fight nor the lobby before it shows a picture missing as a white box.
+    // No screen of the stage shows a picture missing as a white box (a model drawn into the UI
+    // shows its figure's picture on its scene's background, never white).
+    const std::string place = std::to_string(stage) + ".png";
     for (const fs::path& shot :
-         {shots / (key + "-play.png"), shots / ("lobby-" + std::to_string(stage) + ".png")}) {
+         {shots / (key + "-play.png"), shots / (key + "-result.png"), shots / ("lobby-" + place),
+          shots / ("card-" + place), shots / ("lineup-" + place)}) {
       SCOPED_TRACE(shot.filename().string());
       const double white = WhiteShare(shot);
       EXPECT_GE(white, 0);
       EXPECT_LT(white, 0.01);
     }
   }
+  {
+    SCOPED_TRACE("hero detail");
+    const double white = WhiteShare(shots / "hero-detail.png");
+    EXPECT_GE(white, 0);
+    EXPECT_LT(white, 0.01);
+  }
+  // Every screen the play opened was checked once it stood still, and none has a control under
+  // another or a text out of its box.
+  std::istringstream lines(text);
+  std::string faults, summary;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Layout: ", 0) == 0)
+      (line.find(" screens checked, ") != std::string::npos ? summary : faults) += line + "\n";
+  EXPECT_EQ("", faults);
+  EXPECT_NE(std::string::npos, summary.find(" 0 faults")) << summary;
+  for (const char* screen : {"MainMenu", "OutGame", "UI_PopUp_StageStart", "UI_PopUp_StageStartPrepare",
+                             "UI_PopUp_Heroes_HeroDescription", "UI_PopUp_GameResult"})
+    EXPECT_NE(std::string::npos, summary.find(screen)) << summary;
   // Every template and every picture the play asked for was there.
   EXPECT_EQ(std::string::npos, text.find("no template at")) << text;
   EXPECT_EQ(std::string::npos, text.find("no image")) << text;

@@ -17,10 +17,12 @@
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
+#include "engine/pool/ObjectPool.h"
 #include "hub/Core.h"
 #include "hub/CoreTemplate.h"
 #include "hub/HubLinks.h"
 #include "hub/HubStandIns.h"
+#include "hub/InGamePools.h"
 #include "platform/DataRoot.h"
 #include "platform/Resources.h"
 #include "support/TestSupport.h"
@@ -112,6 +114,11 @@ class AddressableAssetManagerTest : public ::testing::Test {
     core = root->AddComponent<Core>();
     popUps = root->AddComponent<UIPopUpManagerStandIn>();
     core->uiPopUpManager = popUps;
+    engine::GameObject* poolObject = engine::GameObject::Create(std::string(InGamePools::ObjectName), root);
+    auto* pool = poolObject->AddComponent<engine::ObjectPool>(std::string(InGamePools::ResourceFolder),
+                                                              std::string(InGamePools::ObjectName));
+    pools = poolObject->AddComponent<InGamePools>(pool);
+    core->inGamePools = pools;
     core->Init();
     manager = root->AddComponent<AddressableAssetManager>(service);
     AppEventLink::SetInstance(&events);
@@ -153,6 +160,7 @@ class AddressableAssetManagerTest : public ::testing::Test {
   RecordingEvents events;
   Core* core = nullptr;
   UIPopUpManagerStandIn* popUps = nullptr;
+  InGamePools* pools = nullptr;
   AddressableAssetManager* manager = nullptr;
 };
 
@@ -308,15 +316,46 @@ TEST_F(AddressableAssetManagerTest, TheLatestSpriteRequestForAnImageWins) {
   // B remembered the colour A had cleared: the clear-to-white rule ends it white.
   EXPECT_EQ(base::Color::white(), image->color);
   EXPECT_FALSE(manager->addressableLoadingTaskFlag);
-  // Both markers went back; one checker child is left.
+  // Both markers went back to the pool; one checker child is left.
   int markers = 0, checkers = 0;
   for (int32_t i = 0; i < image->transform()->childCount(); ++i) {
     const std::string& name = image->transform()->GetChild(i)->gameObject()->name();
-    markers += name == "AddressableLoadingUI";
+    markers += name.starts_with(AddressableAssetManager::LoadingMarkerName);
     checkers += name.starts_with("ThreadSafeChecker");
   }
   EXPECT_EQ(0, markers);
   EXPECT_EQ(1, checkers);
+  EXPECT_FALSE(pools->IsSpawned(std::string_view(AddressableAssetManager::LoadingMarkerName)));
+}
+
+// The marker a loading picture carries is the pool's: shown on the picture while it loads, back
+// in the pool after, and the same instance carried by the next picture.
+TEST_F(AddressableAssetManagerTest, TheLoadingMarkerComesFromThePoolAndGoesBackToIt) {
+  engine::GameObject* first = engine::GameObject::Create("First");
+  auto* firstImage = first->AddComponent<engine::Image>();
+  engine::GameObject* second = engine::GameObject::Create("Second");
+  auto* secondImage = second->AddComponent<engine::Image>();
+  const std::string_view name = AddressableAssetManager::LoadingMarkerName;
+  service->script = {ScriptedService::Outcome::Hang, ScriptedService::Outcome::Hang};
+
+  manager->LoadAndAttachSpriteQueuing(firstImage, "A", 10);
+  const std::vector<engine::Transform*> out = pools->GetSpawnedItems(name);
+  ASSERT_EQ(1u, out.size());
+  engine::Transform* marker = out.front();
+  EXPECT_EQ(first->transform(), marker->parent());
+  EXPECT_TRUE(marker->gameObject()->activeInHierarchy());
+
+  service->hanging.front().TrySetResult(
+      std::make_shared<const platform::Sprite>(platform::Sprite{"Sprites/A"}));
+  host.StepFrames(3);
+  EXPECT_EQ("Sprites/A", firstImage->sprite());
+  EXPECT_TRUE(pools->GetSpawnedItems(name).empty());
+  EXPECT_NE(first->transform(), marker->parent());
+  EXPECT_FALSE(marker->gameObject()->activeSelf());
+
+  manager->LoadAndAttachSpriteQueuing(secondImage, "B", 10);
+  ASSERT_EQ(std::vector<engine::Transform*>{marker}, pools->GetSpawnedItems(name));
+  EXPECT_EQ(second->transform(), marker->parent());
 }
 
 TEST_F(AddressableAssetManagerTest, AnImageShowingTheKeyQueuesNothing) {
@@ -438,6 +477,26 @@ TEST(AddressableAssetManagerInstall, EveryHeroPictureTheCostumeRowsNameIsCatalog
       EXPECT_TRUE(catalogue["assets"].contains(address)) << key << " " << column << " " << address;
     }
   EXPECT_GE(named, 12);
+}
+
+// A catalogued sprite loads only when the resources' manifest knows its path: one it lacks loads as
+// nothing six times over and its picture stays blank (the hero detail's illustration was).
+TEST(AddressableAssetManagerInstall, EverySpriteOfTheCatalogueIsOneTheResourcesKnow) {
+  const std::filesystem::path content = testsupport::SourceDir() / "content";
+  std::ifstream catalogueFile(content / "addressables/catalog.json");
+  const nlohmann::json catalogue = nlohmann::json::parse(catalogueFile, nullptr, false);
+  std::ifstream manifestFile(content / "resources/manifest.json");
+  const nlohmann::json manifest = nlohmann::json::parse(manifestFile, nullptr, false);
+  ASSERT_TRUE(catalogue.is_object() && manifest.is_object());
+  const std::set<std::string> known = manifest.value("sprites", std::set<std::string>());
+  int sprites = 0;
+  for (const auto& [address, asset] : catalogue["assets"].items()) {
+    if (asset.value("kind", std::string()) != "sprite") continue;
+    ++sprites;
+    const std::string path = asset.value("path", std::string());
+    EXPECT_TRUE(known.contains(path)) << address << " at " << path;
+  }
+  EXPECT_GE(sprites, 10);
 }
 
 TEST(AddressableAssetManagerInstall, TheHubsTemplateCarriesTheManagerOverTheShippedCatalogue) {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "NetTestSupport.h"
+#include "engine/Log.h"
 #include "platform/hub/HubConnection.h"
 #include "server/HubServer.h"
 
@@ -278,6 +279,24 @@ TEST_F(HubConnectionTest, FollowsRedirectsUpToTheLimit) {
   options.maxRedirects = 3;
   HubConnection looping(selfServer->HubUrl(), options);
   EXPECT_EQ("too many redirects", ConnectError(looping));
+}
+
+// A call still out when its connection object goes (the program quitting, a plaza left) is
+// cancelled: a caller still waiting hears it, and one that forgot it reports no error.
+TEST_F(HubConnectionTest, ACallStillOutWhenTheConnectionGoesIsCancelledAndNotReported) {
+  auto server = StartServer();
+  auto c = std::make_unique<HubConnection>(server->HubUrl());
+  Connect(*c);
+  engine::LogCapture logged;
+  auto awaited = c->InvokeAsync<StringMap>("OnServerJSONAsync", StringMap{{"Name", "Ari"}});
+  // As a request client awaits its call, under a time-out, and then goes without looking.
+  engine::WithTimeout(c->InvokeRawAsync("OnServerJSONAsync", {EncodeHubValue(StringMap{})}), 60).Forget();
+  ASSERT_EQ(2u, c->PendingInvocations());
+  c.reset();
+  ASSERT_TRUE(Finish(awaited));
+  EXPECT_TRUE(awaited.IsCanceled());
+  host.StepFrames(3);
+  for (const auto& line : logged.Lines()) EXPECT_NE(engine::LogLevel::Error, line.level) << line.text;
 }
 
 TEST_F(HubConnectionTest, AConnectThatGetsNoAnswerTimesOut) {

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "debug/panel/DebugPanel.h"
 
@@ -33,9 +36,25 @@ bool IsPointerEvent(Uint32 type) {
 
 bool IsKeyEvent(Uint32 type) { return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT; }
 
+// The default font's pixel size, which the merged Hangul matches.
+constexpr float FontPixels = 13;
+
+// The whole file, empty when it does not open or read.
+std::vector<char> FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {};
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return in.bad() ? std::vector<char>{} : bytes;
+}
+
 }  // namespace
 
-DebugPanelWindow::DebugPanelWindow() {
+std::vector<std::filesystem::path> DebugPanelWindow::DefaultHangulFonts() {
+  return {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+          "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
+}
+
+DebugPanelWindow::DebugPanelWindow(const std::vector<std::filesystem::path>& hangulFonts) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(context_);
@@ -43,7 +62,40 @@ DebugPanelWindow::DebugPanelWindow() {
   io.IniFilename = nullptr;  // the panel's layout is not worth a file in the data folder
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
+  ImFontConfig base;
+  base.SizePixels = FontPixels;
+  io.Fonts->AddFontDefault(&base);
+  for (const std::filesystem::path& file : hangulFonts) {
+    // Read here rather than by the atlas, whose own read asserts on a missing file.
+    const std::vector<char> bytes = FileBytes(file);
+    if (bytes.empty()) continue;
+    void* data = IM_ALLOC(bytes.size());  // the atlas owns and frees it
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
+    ImFontConfig hangul;
+    hangul.MergeMode = true;  // into the default font: Latin from it, Hangul from this file
+    hangul.PixelSnapH = true;
+    if (io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), FontPixels, &hangul,
+                                       io.Fonts->GetGlyphRangesKorean())) {
+      hangulFont_ = file;
+      break;
+    }
+  }
+  // Built now, so a file that reads but does not parse is known before the first frame: the
+  // atlas then starts again from the default font alone.
+  if (!io.Fonts->Build()) {
+    io.Fonts->Clear();
+    io.Fonts->AddFontDefault(&base);
+    io.Fonts->Build();
+    hangulFont_.clear();
+  }
   ImGui::SetCurrentContext(previous);
+}
+
+bool DebugPanelWindow::Draws(char32_t character) const {
+  CurrentContext current(context_);
+  const ImFont* font = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+  return font && character <= IM_UNICODE_CODEPOINT_MAX &&
+         font->FindGlyphNoFallback(static_cast<ImWchar>(character)) != nullptr;
 }
 
 DebugPanelWindow::~DebugPanelWindow() {

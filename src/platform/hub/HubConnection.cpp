@@ -637,7 +637,9 @@ HubConnection::~HubConnection() {
   });
   impl_->owner = nullptr;
   ++impl_->generation;
-  // Whoever still waits hears that the connection is gone; nothing touches this object after.
+  // The calls and connects still out are cancelled: their owner gave them up with the connection,
+  // and at shutdown their callers' frames are already freed, so an error would only be reported
+  // as unobserved. A caller still waiting hears the cancellation. Nothing touches this object after.
   auto pending = std::move(impl_->pending);
   auto connecting = std::move(impl_->connectWaiters);
   auto waiters = std::move(impl_->closeWaiters);
@@ -645,8 +647,8 @@ HubConnection::~HubConnection() {
   impl_->io.reset();
   impl_->loop.reset();
   for (auto& [id, done] : pending)
-    done.TrySetException(std::make_exception_ptr(HubError("the connection is gone")));
-  for (auto& w : connecting) w.TrySetException(std::make_exception_ptr(HubError("the connection is gone")));
+    done.TrySetException(std::make_exception_ptr(engine::OperationCanceledException()));
+  for (auto& w : connecting) w.TrySetException(std::make_exception_ptr(engine::OperationCanceledException()));
   for (auto& w : waiters) w.TrySetResult();
 }
 

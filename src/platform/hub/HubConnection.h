@@ -75,14 +75,16 @@ class HubConnection {
   const HubOptions& Options() const;
 
   // Connects from Initial or Closed; completes once the handshake is answered, or throws
-  // HubError (refused address, negotiate or TLS failure, handshake error, time-out, close).
+  // HubError (refused address, negotiate or TLS failure, handshake error, time-out, close);
+  // cancelled when this object is destroyed first.
   engine::Task<void> StartAsync();
   // Ends the connection; completes when it is closed (at once when it is not open).
   engine::Task<void> CloseAsync();
   void StartClose();
 
   // Invokes a hub method and completes with its result (nil bytes for a void method); throws
-  // HubError for an error completion or when the connection ends first.
+  // HubError for an error completion or when the connection ends first, and is cancelled
+  // (engine::OperationCanceledException) when this object is destroyed first.
   engine::Task<RawValue> InvokeRawAsync(std::string target, std::vector<RawValue> arguments);
   template <class R, class... A>
   engine::Task<R> InvokeAsync(std::string target, const A&... args);

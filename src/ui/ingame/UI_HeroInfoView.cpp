@@ -221,11 +221,24 @@ void UI_HeroInfoView::SetHeroes() {
     horizontalLayoutGroup->SetChildControlWidth(fullTeam);
     horizontalLayoutGroup->SetChildForceExpandWidth(fullTeam);
   }
-  if (!fullTeam)
+  if (!fullTeam) {
+    // The slots keep their own width, unless that many side by side would run past the bar's
+    // edge (four heroes of five places): then they share the bar's width.
+    float width = SlotWidth;
+    const auto* bar = horizontalLayoutGroup
+                          ? horizontalLayoutGroup->gameObject()->GetComponent<engine::RectTransform>()
+                          : nullptr;
+    if (bar && shown > 0) {
+      const float spacing = horizontalLayoutGroup->spacing();
+      const float fits =
+          (bar->rect().width - spacing * static_cast<float>(shown - 1)) / static_cast<float>(shown);
+      if (fits > 0) width = std::min(width, fits);
+    }
     for (const auto& item : HeroViewItems)
       if (item)
         if (auto* rect = item->gameObject()->GetComponent<engine::RectTransform>())
-          rect->SetSizeDelta({SlotWidth, SlotHeight});
+          rect->SetSizeDelta({width, SlotHeight});
+  }
 }
 
 void UI_HeroInfoView::AddViewHeroes(int32_t index, AIActor* actor) {

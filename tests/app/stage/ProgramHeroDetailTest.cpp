@@ -104,7 +104,7 @@ class ProgramHeroDetail : public ::testing::Test {
 };
 
 TEST_F(ProgramHeroDetail, TheListsCellOpensTheStartingHeroAndTheCloseAndBackKeyHideIt) {
-  std::string name, expectedName, level, power, firstSkill;
+  std::string name, expectedName, level, power, firstSkill, figure, expectedFigure;
   bool statsShown = false, closed = false, closedByBackKey = false, reopened = false, listKept = false;
   bool listClosed = false, worldTab = false;
   size_t statLines = 0;
@@ -139,6 +139,11 @@ TEST_F(ProgramHeroDetail, TheListsCellOpensTheStartingHeroAndTheCloseAndBackKeyH
     level = detail->text_LevelTop->text();
     power = detail->text_Status->text();
     firstSkill = detail->list_SkillItem[0]->data()->Key.str();
+    // The hero's figure in the model area: its illustration, loaded through the asset queue.
+    Frames(
+        engine, [] { return false; }, 60);
+    if (detail->_costume) expectedFigure = detail->_costume->Illust_Icon.str();
+    figure = detail->image_Hero ? detail->image_Hero->sprite() : "";
 
     ASSERT_TRUE(driver.Tap(PathOf(detail->transform()->Find("Panel/Button_Information"))));
     Frames(engine, [] { return Open(UI_Popup_CharacterStatus::Name); }, 200);
@@ -173,6 +178,8 @@ TEST_F(ProgramHeroDetail, TheListsCellOpensTheStartingHeroAndTheCloseAndBackKeyH
   EXPECT_EQ("Lv : 1", level);
   EXPECT_TRUE(std::regex_match(power, std::regex("[0-9]{1,3}(,[0-9]{3})*"))) << power;
   EXPECT_FALSE(firstSkill.empty());
+  EXPECT_FALSE(expectedFigure.empty());
+  EXPECT_EQ(expectedFigure, figure);
   EXPECT_TRUE(statsShown);
   EXPECT_GT(statLines, 0u);
   EXPECT_TRUE(closed);

@@ -176,6 +176,40 @@ TEST_F(ProgramShop, TheFooterOpensTheShopATabIsRememberedAndAUsedUpDailyCountWai
   EXPECT_EQ("UI_Shop_Item_CanNotBuy_Cooldown", reason);
 }
 
+// The lobby's package button reads the package tab's name and opens the shop on that tab.
+TEST_F(ProgramShop, TheLobbysPackageButtonOpensTheShopOnThePackageTab) {
+  std::string label;
+  bool shown = false;
+  int tab = -1;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    Core* core = Core::Instance();
+    ASSERT_TRUE(lobby && core);
+    core->userSecureDataManager->SetData("MaxClearedStage", 2);
+    core->userSecureDataManager->SetGameServer(1);
+    engine::Transform* node = lobby->safeArea ? lobby->safeArea->Find("ui_Button_Package") : nullptr;
+    ASSERT_NE(nullptr, node);
+    auto* button = node->gameObject()->GetComponent<UI_Button_Package>();
+    ASSERT_NE(nullptr, button);
+    shown = node->gameObject()->activeInHierarchy();
+    label = TermOf(button->Text_Button.Get());
+    engine::UiDriver finger;
+    EXPECT_TRUE(finger.Tap(PathOf(node)));
+    UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
+    const auto shop = [&]() -> UI_Shop_Halvane* {
+      engine::GameObject* open = popUps->GetOpen(UI_Shop_Halvane::Name);
+      return open ? open->GetComponent<UI_Shop_Halvane>() : nullptr;
+    };
+    Frames(engine, [&] { return shop() && shop()->GetPrevTabIndex() == UI_Button_Package::PackageShopType; });
+    if (shop()) tab = shop()->GetPrevTabIndex();
+  };
+  ASSERT_EQ(0, Run(hooks));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ("UI_Shop_Tab_10", label);
+  EXPECT_EQ(UI_Button_Package::PackageShopType, tab);
+}
+
 TEST_F(ProgramShop, TheInfoButtonFetchesAMissingDrawRateRowOnceAndAPurchasesEndRechecksTheLobbysOffer) {
   constexpr const char* Box = "RandomBox_HeroBox_100";
   // What the draw-rate popup listed after each tap: its number of results.

@@ -175,6 +175,34 @@ TEST_F(DebugPanelTest, TabsAreTheRegisteredContainersAndATapReachesTheChosenTabO
   EXPECT_EQ(1, hubRuns);
 }
 
+// The cheat categories are Korean: the panel's font draws their Hangul from the packaged Korean
+// font, and without one it still starts, with the default font's Latin alone.
+TEST_F(DebugPanelTest, ThePanelsFontDrawsHangulFromAPackagedFontAndStartsWithoutOne) {
+  const struct {
+    const char* name;
+    std::vector<std::filesystem::path> fonts;
+    bool hangul;
+  } cases[] = {
+      {"the packaged fonts", halvane::DebugPanelWindow::DefaultHangulFonts(), true},
+      {"a missing file before the packaged fonts",
+       [] {
+         auto fonts = halvane::DebugPanelWindow::DefaultHangulFonts();
+         fonts.insert(fonts.begin(), "/nonexistent/Hangul.ttf");
+         return fonts;
+       }(),
+       true},
+      {"no font there", {"/nonexistent/Hangul.ttf"}, false},
+      {"none asked for", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const halvane::DebugPanelWindow panel(c.fonts);
+    EXPECT_EQ(c.hangul, !panel.hangulFont().empty()) << "scripts/setup installs fonts-nanum";
+    EXPECT_TRUE(panel.Draws(U'G'));
+    for (const char32_t syllable : {U'치', U'트'}) EXPECT_EQ(c.hangul, panel.Draws(syllable));
+  }
+}
+
 // The panel over the window: drawn after the game's frame, and a click on its button is the
 // panel's, not the game's.
 TEST_F(DebugPanelTest, InTheWindowThePanelIsDrawnOverTheFrameAndTakesClicksOnItsButtons) {

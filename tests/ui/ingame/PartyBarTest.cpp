@@ -13,6 +13,7 @@
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/templates/DataTemplates.h"
+#include "engine/ui/UiDriver.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/StageEffectsInstall.h"
 #include "save/MemoryStorage.h"
@@ -142,6 +143,26 @@ TEST_F(PartyBarTest, ATeamWithGapsHidesTheEmptySlotsAndSizesTheOthersByHand) {
   // The reward effect's hero panel is this bar, its target the main slot's portrait.
   EXPECT_EQ(UI_HeroInfoViewLink::Instance(), &bar);
   EXPECT_EQ(UI_HeroInfoViewLink::Instance()->GetCharacterPosRect(), bar.Slot(0)->Img_Hero->transform());
+}
+
+// Four heroes in five places: side by side at their own width they would run past the bar's right
+// edge, so they share its width, each wholly on the bar.
+TEST_F(PartyBarTest, FourHeroesOfFivePlacesShareTheBarsWidthRatherThanRunPastItsEdge) {
+  AddHero(4, "Costume_4", 3);
+  OutGame* hud = MakeHud({1, 2, 3, 4, -1});
+  ASSERT_TRUE(hud);
+  UI_HeroInfoView& bar = *hud->ui_HeroInfoView;
+  engine::UiDriver::LayoutAll();
+  const engine::Rect edges =
+      bar.horizontalLayoutGroup->gameObject()->GetComponent<engine::RectTransform>()->screenRect();
+  for (int32_t i = 0; i < 4; ++i) {
+    Item_HeroInfoView* item = bar.Slot(i);
+    ASSERT_TRUE(item->gameObject()->activeSelf()) << i;
+    const engine::Rect slot = item->gameObject()->GetComponent<engine::RectTransform>()->screenRect();
+    EXPECT_GE(slot.xMin(), edges.xMin() - 0.5f) << i;
+    EXPECT_LE(slot.xMax(), edges.xMax() + 0.5f) << i;
+    EXPECT_FLOAT_EQ(180, item->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta().y) << i;
+  }
 }
 
 TEST_F(PartyBarTest, AFullTeamLetsTheLayoutSizeTheSlots) {

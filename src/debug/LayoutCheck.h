@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Transform;
+}
+
+namespace halvane::layoutcheck {
+
+// What a person sees wrong in a laid-out screen, read from its tree after a layout pass (no
+// picture needed): controls over each other and texts that run out of their boxes.
+//
+// The controls that count are the ones a person taps (a selectable), the texts they read and the
+// pictures a control carries outside its own rectangle (a stage node's stars), shown (active, with
+// alpha) and with some of their rectangle on screen inside every mask above them. Two of them
+// overlap when they share more than a sliver (Sliver pixels each way), unless one holds the other
+// (a button's own label, a cell's count), both have the same rectangle (two states of one control,
+// swapped in place), or one is a background: a control that fills its parent or the whole screen
+// (a popup's dimmed backdrop that closes it). A text overflows when, at the size it is drawn at,
+// its lines are wider than its box, taller than it by more than a quarter line, or a word had to be
+// broken to fit.
+constexpr float Sliver = 2;
+
+// Every fault of the screen under root, one line each naming the nodes by their paths from the
+// scene's root and their rectangles in screen pixels; empty when the screen is clean or root is
+// null. Lays out every canvas first.
+std::vector<std::string> LayoutFaults(const engine::Transform* root);
+
+// The node's path from its scene's root, names joined by "/".
+std::string PathOf(const engine::Transform* node);
+
+}  // namespace halvane::layoutcheck
