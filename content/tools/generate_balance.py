@@ -261,7 +261,7 @@ def items():
     etc("Item_ETC_RandomBox_HeroBox_100", 12, ETC_BOX, "Hero Summon", "Summons {[0]} hero.",
         "Items/Icon_HeroBox_100", RandomBox_ID="RandomBox_HeroBox_100", RandomBox_Count=1, MakingUseCount=1,
         TypeGrade=4)
-    etc("Item_ETC_RandomBox_HeroBox_11", 20, ETC_BOX, "Hero Summon x11", "Summons {[0]} heroes.",
+    etc("Item_ETC_RandomBox_HeroBox_11", 20, ETC_BOX, "Hero Summon x11", "Summons 11 heroes.",
         "Items/Icon_HeroBox_100", RandomBox_ID="RandomBox_HeroBox_100", RandomBox_Count=11, MakingUseCount=1,
         TypeGrade=4)
     etc("Item_ETC_RandomBox_EquipBox_100", 13, ETC_BOX, "Equipment Chest", "Holds {[0]} piece of equipment.",

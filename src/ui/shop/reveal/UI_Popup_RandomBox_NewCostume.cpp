@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "battle/stats/CoreStats.h"
 #include "boot/AddressableAssetManager.h"
 #include "common/GameUtilsLog.h"
 #include "core/GameSoundManager.h"
@@ -295,7 +296,7 @@ void UI_Popup_RandomBox_NewCostume_HeroSkill::SetView(const RecordPtr<MSP_Hero_S
   UiText::I2Format(titleText.Get(), skill->NameText_Key.str());
   UiText::I2Format(typeText.Get(), skill->SkillType == 1 ? "UI_Popup_RandomBox_NewCostume_HeroSkill_Type1"
                                                          : "UI_Popup_RandomBox_NewCostume_HeroSkill_Type2");
-  UiText::I2Format(descriptionText.Get(), skill->DescriptionText_Key.str());
+  UiText::SetLocalizeText(descriptionText.Get(), CoreStats::GetSkillLocalizedDescription(*skill, 0));
 }
 
 void UI_Popup_RandomBox_NewCostume_HeroSkill::OnCloseButtonClicked() {
