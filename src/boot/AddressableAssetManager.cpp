@@ -353,6 +353,7 @@ void AddressableAssetManager::LoadAndAttachSpriteQueuing(engine::Image* image, s
   if (!image) return;
   if (!image->sprite().empty() && LastSegment(image->sprite()) == key) {
     if (IsClear(image->color)) image->color = base::Color::white();
+    if (!image->enabled()) image->SetEnabled(true);  // as an attached load would leave it
     return;
   }
   EnqueueSprite(image, image->transform(), AddressableQueueType::Image, std::move(key), timeout);

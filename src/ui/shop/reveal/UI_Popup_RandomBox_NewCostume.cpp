@@ -153,13 +153,16 @@ engine::Task<void> UI_Popup_RandomBox_NewCostume::SetViewAsync(RecordPtr<MSP_Cos
 void UI_Popup_RandomBox_NewCostume::FillView(const MSP_Costume& costume) {
   Core* core = Core::Instance();
   if (engine::Image* image = characterImage.Get()) {
-    ShowPart(image->gameObject(), false);
+    // The picture, not its object, is switched off: the queued load switches the picture back on
+    // once it is attached, and an object left inactive would keep the showcase a dark blank.
+    ShowPart(image->gameObject(), true);
+    image->SetEnabled(false);
     AddressableAssetManager* assets = core ? core->addressableAssetManager.Get() : nullptr;
     if (assets) {
       assets->LoadAndAttachSpriteQueuing(image, costume.Illust_Icon.str(), IllustLoadTimeout);
     } else {
       image->SetSprite(costume.Illust_Icon.str());
-      ShowPart(image->gameObject(), true);
+      image->SetEnabled(true);
     }
   }
   if (characterElementalImage) {
