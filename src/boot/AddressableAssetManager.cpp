@@ -36,6 +36,16 @@ std::string ErrorText(const std::exception_ptr& error) {
   }
 }
 
+bool IsUnknownAddress(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const UnknownAddressError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 UIPopUpManagerLink* PopUps() {
   Core* core = Core::Instance();
   return core ? core->uiPopUpManager.Get() : nullptr;
@@ -134,6 +144,12 @@ engine::Task<std::shared_ptr<const T>> AddressableAssetManager::LoadAsync(std::s
     ReportLatency(start);
     // The last attempt ends here: a Retry offered now would not retry.
     if (attempt + 1 >= LoadAttempts) break;
+    // Nothing at the address: no retry can bring it, and a panel waiting for the player's answer
+    // would hold up every queued load behind this one (the lobby's portrait among them).
+    if (IsUnknownAddress(failure)) {
+      GameUtils::Error("#Addressable# " + ErrorText(failure));
+      break;
+    }
     const bool retry = co_await ShowRetryUI();
     if (!self) co_return nullptr;
     if (!retry) {
