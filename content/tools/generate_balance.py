@@ -1204,9 +1204,10 @@ def rewards():
             *say("Tutorial_003_v2_Talk_0", "Your heroes keep hunting while you are away. Let's collect what they found."),
             (10, ["Tutorial_003_0"]), (10, ["Tutorial_003_1"]), (10, ["Tutorial_003_2"]),
             *say("Tutorial_003_v2_Talk_1", "Idle rewards pile up over time. Come back often to collect them!"),
-            (10, ["Tutorial_003_3"]), (10, ["Tutorial_003_4"]),
+            # The node's tap opens the card: its line comes over the card, before the hand on its start.
+            (10, ["Tutorial_003_3"]),
             *say("Tutorial_003_v2_Talk_2", "Stage 1-3 is next. Tap Start when you are ready."),
-            (10, ["Tutorial_003_5"]), (8, [])]),
+            (10, ["Tutorial_003_4"]), (10, ["Tutorial_003_5"]), (8, [])]),
         # The free hero box once stage 1-3 is cleared: the shop, the box's cell, its free buy, the
         # wait until the shop is enabled again after the draw, then the node of 1-4, its card and
         # the start.
