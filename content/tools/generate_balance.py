@@ -984,7 +984,9 @@ def chapter():
                 {"ChapterClearCount": 1, "ClearCountRate": 100, "AppearChance": 0.25, "Count": [1, 2],
                  "Level": [4, 7], "MonID": [golem], "MonRate": [100]}]}])
         first_rewards = [("Item_ETC_Gold", "Item_ETC", 300 * stage), ("Item_ETC_Diamond", "Item_ETC", 20)]
-        if stage == 3:
+        # A weapon from stage 2 on: the growth tutorial, due once stage 2 is cleared, has the hero
+        # gear up with what the account owns.
+        if stage in (2, 3):
             first_rewards.append((WEAPON, "Item_Weapon_Pistol", 1))
         if stage == 5:
             first_rewards.append(("Costume_2_1003", "Costume", 1))
@@ -1176,7 +1178,7 @@ def rewards():
             *[(10, [f"Tutorial_004_v2_{n}"]) for n in range(4, 14)],
             *say("Tutorial_004_v2_Talk_4", "Well done! Here is your reward."),
             (10, ["Tutorial_004_v2_14"]),
-            *say("Tutorial_004_v2_Talk_5", "Another hero joined you. Let us grow that one too."),
+            *say("Tutorial_004_v2_Talk_5", "New recruits have joined you. Let us grow one of them too."),
             *[(10, [f"Tutorial_004_v2_{n}"]) for n in range(15, 26)],
             *say("Tutorial_004_v2_Talk_6", "Level 10 is a limit: promote the hero to go beyond it."),
             (10, ["Tutorial_004_v2_26"]),
