@@ -1,7 +1,8 @@
 // The automated chapter play in the window (`--window --auto-test 1 --stage-by-stage`) from a new
 // account's first start, its tutorials clicked through, to the fifth stage's result, under SDL's
 // offscreen driver: every stage's play starts, its HUD timer moves and its won result comes, and
-// the pictures of its fight and of the lobby before it show a room drawn and no picture missing.
+// the pictures of its fight and of the lobby before it show a room drawn and no picture missing, and
+// no text on screen keeps a placeholder or a raw float.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -105,6 +106,8 @@ TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
       EXPECT_LT(white, 0.01);
     }
   }
+  // No text the play showed kept a placeholder or a raw float.
+  EXPECT_EQ(std::string::npos, text.find("Drawn text unfilled:")) << text;
   // Every template and every picture the play asked for was there.
   EXPECT_EQ(std::string::npos, text.find("no template at")) << text;
   EXPECT_EQ(std::string::npos, text.find("no image")) << text;
