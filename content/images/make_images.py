@@ -570,6 +570,7 @@ SHAPED = [  # (pattern, painter): the UI's own shapes, no glyph
     (r"Ingame_Land", lambda: floor((120, 108, 92))),
     (r"BG_Chapter|Chapter/", lambda: landscape((110, 170, 220), (70, 130, 70))),
     (r"Loading_Background|BG_ComingSoon|(^|/)BG_Lobby", lambda: landscape((60, 70, 120), (40, 60, 70))),
+    (r"(^|/)BG_Event", lambda: landscape((150, 110, 190), (90, 60, 120))),
     (r"Loading_Spinner", lambda: ring((240, 190, 60))),
     (r"Appear_Smoke|Smoke", lambda: smoke((180, 180, 190))),
     (r"Effect/Hit|Hit_", lambda: burst((250, 200, 60))),

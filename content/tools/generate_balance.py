@@ -264,7 +264,7 @@ def items():
     etc("Item_ETC_RandomBox_HeroBox_100", 12, ETC_BOX, "Hero Summon", "Summons {[0]} hero.",
         "Items/Icon_HeroBox_100", RandomBox_ID="RandomBox_HeroBox_100", RandomBox_Count=1, MakingUseCount=1,
         TypeGrade=4)
-    etc("Item_ETC_RandomBox_HeroBox_11", 20, ETC_BOX, "Hero Summon x11", "Summons {[0]} heroes.",
+    etc("Item_ETC_RandomBox_HeroBox_11", 20, ETC_BOX, "Hero Summon x11", "Summons 11 heroes.",
         "Items/Icon_HeroBox_100", RandomBox_ID="RandomBox_HeroBox_100", RandomBox_Count=11, MakingUseCount=1,
         TypeGrade=4)
     etc("Item_ETC_RandomBox_EquipBox_100", 13, ETC_BOX, "Equipment Chest", "Holds {[0]} piece of equipment.",
@@ -987,7 +987,9 @@ def chapter():
                 {"ChapterClearCount": 1, "ClearCountRate": 100, "AppearChance": 0.25, "Count": [1, 2],
                  "Level": [4, 7], "MonID": [golem], "MonRate": [100]}]}])
         first_rewards = [("Item_ETC_Gold", "Item_ETC", 300 * stage), ("Item_ETC_Diamond", "Item_ETC", 20)]
-        if stage == 3:
+        # A weapon from stage 2 on: the growth tutorial, due once stage 2 is cleared, has the hero
+        # gear up with what the account owns.
+        if stage in (2, 3):
             first_rewards.append((WEAPON, "Item_Weapon_Pistol", 1))
         if stage == 5:
             first_rewards.append(("Costume_2_1003", "Costume", 1))
@@ -1179,7 +1181,7 @@ def rewards():
             *[(10, [f"Tutorial_004_v2_{n}"]) for n in range(4, 14)],
             *say("Tutorial_004_v2_Talk_4", "Well done! Here is your reward."),
             (10, ["Tutorial_004_v2_14"]),
-            *say("Tutorial_004_v2_Talk_5", "Another hero joined you. Let us grow that one too."),
+            *say("Tutorial_004_v2_Talk_5", "New recruits have joined you. Let us grow one of them too."),
             *[(10, [f"Tutorial_004_v2_{n}"]) for n in range(15, 26)],
             *say("Tutorial_004_v2_Talk_6", "Level 10 is a limit: promote the hero to go beyond it."),
             (10, ["Tutorial_004_v2_26"]),
@@ -1207,9 +1209,10 @@ def rewards():
             *say("Tutorial_003_v2_Talk_0", "Your heroes keep hunting while you are away. Let's collect what they found."),
             (10, ["Tutorial_003_0"]), (10, ["Tutorial_003_1"]), (10, ["Tutorial_003_2"]),
             *say("Tutorial_003_v2_Talk_1", "Idle rewards pile up over time. Come back often to collect them!"),
-            (10, ["Tutorial_003_3"]), (10, ["Tutorial_003_4"]),
+            # The node's tap opens the card: its line comes over the card, before the hand on its start.
+            (10, ["Tutorial_003_3"]),
             *say("Tutorial_003_v2_Talk_2", "Stage 1-3 is next. Tap Start when you are ready."),
-            (10, ["Tutorial_003_5"]), (8, [])]),
+            (10, ["Tutorial_003_4"]), (10, ["Tutorial_003_5"]), (8, [])]),
         # The free hero box once stage 1-3 is cleared: the shop, the box's cell, its free buy, the
         # wait until the shop is enabled again after the draw, then the node of 1-4, its card and
         # the start.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -15,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextMeshText.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
 #include "save/StageDataUtils.h"
@@ -171,6 +174,31 @@ class TutorialClicker {
   int clicks_ = 0;
 };
 
+// What a player reads: every text on screen is looked over now and then, and one that still holds a
+// placeholder ("{[0]}") or a raw float ("25.515015") is reported once, with where it stands.
+class DrawnTextCheck {
+ public:
+  explicit DrawnTextCheck(std::function<void(const std::string&)> print) : print_(std::move(print)) {}
+  void Frame() {
+    if (++frame_ % EveryFrames != 0) return;
+    static const std::regex rawFloat("[0-9]\\.[0-9]{3,}");
+    for (const engine::TextMeshText* text : engine::FindObjectsOfType<engine::TextMeshText>()) {
+      if (!text->isActiveAndEnabled() || text->text().empty()) continue;
+      const std::string& shown = text->text();
+      if (shown.find("{[") == std::string::npos && !std::regex_search(shown, rawFloat)) continue;
+      if (!reported_.insert(shown).second) continue;
+      print_("Drawn text unfilled: \"" + shown + "\" at " + TutorialNodePath(text->transform()));
+    }
+  }
+
+ private:
+  // Texts change with what a screen shows, not every frame: a look every few frames sees each.
+  static constexpr int EveryFrames = 2;
+  std::function<void(const std::string&)> print_;
+  std::set<std::string> reported_;
+  int frame_ = 0;
+};
+
 UI_Top_StageInfo* ChapterHudTimer() {
   OutGame* hud = OutGame::Instance();
   UI_Top* top = hud ? hud->Top() : nullptr;
@@ -224,6 +252,7 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
 
   TutorialClicker tutorial(window, print);
   ChapterScreenWatch screens(window, screenshotDir, print);
+  DrawnTextCheck drawnTexts(print);
   int32_t won = 0;
   for (int32_t pass = 0; pass < stages; ++pass) {
     // What one stage showed: its play, its HUD timer at the start of play and since.
@@ -242,6 +271,7 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
       window.Frame(engine);
       screens.Frame();
       if (!screens.Holding()) tutorial.Frame();
+      drawnTexts.Frame();
       if (hooks.afterTick) hooks.afterTick();
     };
     stage.onFrame = [&](double simulated) {

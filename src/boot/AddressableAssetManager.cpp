@@ -36,6 +36,16 @@ std::string ErrorText(const std::exception_ptr& error) {
   }
 }
 
+bool IsUnknownAddress(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const UnknownAddressError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 UIPopUpManagerLink* PopUps() {
   Core* core = Core::Instance();
   return core ? core->uiPopUpManager.Get() : nullptr;
@@ -132,6 +142,12 @@ engine::Task<std::shared_ptr<const T>> AddressableAssetManager::LoadAsync(std::s
     ReportLatency(start);
     // The last attempt ends here: a Retry offered now would not retry.
     if (attempt + 1 >= LoadAttempts) break;
+    // Nothing at the address: no retry can bring it, and a panel waiting for the player's answer
+    // would hold up every queued load behind this one (the lobby's portrait among them).
+    if (IsUnknownAddress(failure)) {
+      GameUtils::Error("#Addressable# " + ErrorText(failure));
+      break;
+    }
     const bool retry = co_await ShowRetryUI();
     if (!self) co_return nullptr;
     if (!retry) {
@@ -369,6 +385,7 @@ void AddressableAssetManager::LoadAndAttachSpriteQueuing(engine::Image* image, s
   if (!image) return;
   if (!image->sprite().empty() && LastSegment(image->sprite()) == key) {
     if (IsClear(image->color)) image->color = base::Color::white();
+    if (!image->enabled()) image->SetEnabled(true);  // as an attached load would leave it
     return;
   }
   EnqueueSprite(image, image->transform(), AddressableQueueType::Image, std::move(key), timeout);

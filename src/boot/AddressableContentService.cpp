@@ -97,7 +97,7 @@ const LocalAddressableContentService::Entry& LocalAddressableContentService::Ent
     const std::string& key) const {
   RequireInitialized();
   const auto it = assets_.find(key);
-  if (it == assets_.end()) throw std::runtime_error("no asset has the address " + key);
+  if (it == assets_.end()) throw UnknownAddressError(key);
   return it->second;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ namespace halvane {
 // A loaded object template: the resource path the caller instantiates (engine::Instantiate).
 struct GameObjectTemplate {
   std::string path;
+};
+
+// An address the catalogue does not hold: no retry or download can bring it, unlike a failed fetch.
+class UnknownAddressError final : public std::runtime_error {
+ public:
+  explicit UnknownAddressError(const std::string& key)
+      : std::runtime_error("no asset has the address " + key) {}
 };
 
 // The downloadable-content service the asset delivery manager wraps. Every failure is an

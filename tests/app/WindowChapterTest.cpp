@@ -2,7 +2,8 @@
 // account's first start, its tutorials clicked through, to the fifth stage's result, under SDL's
 // offscreen driver: every stage's play starts, its HUD timer moves and its won result comes; the
 // pictures of its lobby, stage card, line-up, fight and result and of the hero detail show a room
-// drawn and no picture missing; and no screen the play opened lays out a fault.
+// drawn and no picture missing; no screen the play opened lays out a fault; and no text on screen
+// keeps a placeholder or a raw float.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -128,6 +129,8 @@ TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
   for (const char* screen : {"MainMenu", "OutGame", "UI_PopUp_StageStart", "UI_PopUp_StageStartPrepare",
                              "UI_PopUp_Heroes_HeroDescription", "UI_PopUp_GameResult"})
     EXPECT_NE(std::string::npos, summary.find(screen)) << summary;
+  // No text the play showed kept a placeholder or a raw float.
+  EXPECT_EQ(std::string::npos, text.find("Drawn text unfilled:")) << text;
   // Every template and every picture the play asked for was there.
   EXPECT_EQ(std::string::npos, text.find("no template at")) << text;
   EXPECT_EQ(std::string::npos, text.find("no image")) << text;

@@ -36,7 +36,7 @@ using LoadingType = AddressableAssetManager::LoadingType;
 // one repeats).
 class ScriptedService final : public AddressableContentService {
  public:
-  enum class Outcome { Ok, Fail, Hang, None };
+  enum class Outcome { Ok, Fail, Hang, None, Unknown };
   std::deque<Outcome> script{Outcome::Ok};
   int calls = 0;
   std::vector<std::vector<std::string>> downloads;
@@ -62,6 +62,8 @@ class ScriptedService final : public AddressableContentService {
       case Outcome::Hang:
         hanging.emplace_back();
         co_return co_await hanging.back().GetTask();
+      case Outcome::Unknown:
+        throw UnknownAddressError(key);
     }
     co_return nullptr;
   }
@@ -385,6 +387,22 @@ TEST_F(AddressableAssetManagerTest, AFailedSpriteLoadRestoresTheColourAndKeepsTh
   EXPECT_TRUE(renderer->enabled());
   EXPECT_EQ(LoadingType::None, manager->currentLoadingType);
   EXPECT_TRUE(manager->noneLoadingRequestSet.empty());
+}
+
+// An address the catalogue lacks fails once, without the retry panel, and the queued load behind
+// it (another image's) still attaches its sprite.
+TEST_F(AddressableAssetManagerTest, AnUnknownAddressFailsAtOnceWithoutAPanelAndTheQueueGoesOn) {
+  auto* banner = engine::GameObject::Create("Banner")->AddComponent<engine::Image>();
+  auto* portrait = engine::GameObject::Create("Portrait")->AddComponent<engine::Image>();
+  service->script = {ScriptedService::Outcome::Unknown, ScriptedService::Outcome::Ok};
+  manager->LoadAndAttachSpriteQueuing(banner, "Event/Missing", 10);
+  manager->LoadAndAttachSpriteQueuing(portrait, "Icons/Hero", 10);
+  ASSERT_TRUE(host.RunUntil([&] { return !manager->addressableLoadingTaskFlag; }, 200));
+  EXPECT_FALSE(manager->RetryUI->activeSelf());
+  EXPECT_EQ(2, service->calls);
+  EXPECT_EQ("Sprites/Icons/Hero", portrait->sprite());
+  EXPECT_EQ(base::Color::white(), portrait->color);
+  EXPECT_EQ(LoadingType::None, manager->currentLoadingType);
 }
 
 TEST_F(AddressableAssetManagerTest, TemplatesLoadOneAtATimeInOrder) {

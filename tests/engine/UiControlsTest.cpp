@@ -143,6 +143,23 @@ TEST_F(UiControlsTest, ASliderFollowsItsHandleAndThePressOnItsTrack) {
   EXPECT_EQ(50, slider->value());
 }
 
+// A slider waives the drag threshold, yet a still tap on a button inside it is a tap; a finger
+// that moves drags the slider and clicks nothing.
+TEST_F(UiControlsTest, AStillTapOnAButtonInsideASliderClicksItAndAMoveDragsTheSlider) {
+  engine::RectTransform* rt = MakeRect(canvas, "Bar", {100, 100}, {400, 40});
+  rt->gameObject()->AddComponent<engine::Image>();
+  auto* slider = rt->gameObject()->AddComponent<engine::Slider>();
+  slider->interactable = false;
+  engine::RectTransform* chest = MakeRect(rt->gameObject(), "Chest", {0, 0}, {40, 40});
+  chest->gameObject()->AddComponent<engine::Image>();
+  int clicks = 0;
+  chest->gameObject()->AddComponent<engine::Button>()->onClick.Subscribe([&] { ++clicks; });
+  EXPECT_TRUE(driver.Tap("Canvas/Bar/Chest"));
+  EXPECT_EQ(1, clicks);
+  driver.Drag("Canvas/Bar/Chest", {30, 0});
+  EXPECT_EQ(1, clicks);
+}
+
 TEST_F(UiControlsTest, TheStateShowsAsATintOrASpriteWhileHeld) {
   engine::RectTransform* rt = MakeRect(canvas, "Button", {0, 0}, {200, 100});
   auto* image = rt->gameObject()->AddComponent<engine::Image>();

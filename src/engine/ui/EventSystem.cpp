@@ -239,6 +239,9 @@ void EventSystem::Drag(PointerEventData& data) {
     const base::Vector2 moved = data.position - data.pressPosition;
     const float threshold = static_cast<float>(std::max(0, pixelDragThreshold));
     if (data.useDragThreshold && base::Vector2::Dot(moved, moved) < threshold * threshold) return;
+    // Even a handler that waives the threshold (a slider) begins no drag before the finger moves:
+    // a still press on a button inside it stays a tap.
+    if (base::Vector2::Dot(moved, moved) == 0) return;
     Execute<IBeginDragHandler>(drag, EventKind::BeginDrag,
                                [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     data.dragging = true;

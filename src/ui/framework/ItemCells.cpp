@@ -15,6 +15,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "hub/Core.h"
+#include "hub/CoreSkins.h"
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/UITextLocalize.h"
 
@@ -342,7 +343,11 @@ void Item_ItemDetail::SetView(const std::string& key, double count, bool countDe
     UiText::I2Format(Text_Description.Get(), "UI_Tooltip_CountInfo", {static_cast<int32_t>(count)});
   } else if (common && !common->DescriptionText_Key.IsNullOrEmpty() &&
              GameUtils::CheckI2Key(common->DescriptionText_Key.str())) {
-    UiText::I2Format(Text_Description.Get(), common->DescriptionText_Key.str());
+    // A consumable's description carries its own values ("Summons {[0]} hero."): they are filled in.
+    if (const RecordPtr<MSP_Item_ETC> etc = _record->Item_ETC())
+      UiText::SetLocalizeText(Text_Description.Get(), CoreSkins::InventoryGetEtcItemDescription(*etc));
+    else
+      UiText::I2Format(Text_Description.Get(), common->DescriptionText_Key.str());
   } else {
     Text_Description->gameObject()->SetActive(false);
   }

@@ -518,7 +518,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
   if (!balance) return;
   const auto& rows = balance->Hero_Skill();
   const int32_t heroLevel = _data->Level;
-  std::vector<std::string> descriptions;
+  std::vector<RecordPtr<MSP_Hero_Skill>> descriptions;
   std::optional<size_t> current;
   std::optional<int32_t> openLevel;
   bool selectedReached = false;
@@ -557,7 +557,7 @@ void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
               openLevel = next->UseHeroLV;
         }
       }
-      if (g == selected) descriptions.push_back(row->DescriptionText_Key.str());
+      if (g == selected) descriptions.push_back(row);
     }
     if (!reached) {
       if (cell) cell->SetView(first, g == selected);
@@ -585,7 +585,8 @@ void UI_PopUp_Heroes_HeroDescription::SetView_SkillPanel(int32_t selected) {
     engine::TextMeshText* line = list_SkillText[i].Get();
     if (!line) continue;
     ShowDetailPart(line->gameObject(), true);
-    std::string text = GameUtils::I2Format(descriptions[i]);
+    // The row's own values fill its placeholders ("{[2]}% attack"), as the fight uses them.
+    std::string text = CoreStats::GetSkillLocalizedDescription(*descriptions[i], 0);
     base::Color colour = grey;
     if (current) {
       if (i < *current) colour = base::Color::white();

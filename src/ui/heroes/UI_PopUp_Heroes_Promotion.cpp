@@ -1,6 +1,7 @@
 #include "ui/heroes/UI_PopUp_Heroes_Promotion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -219,7 +220,10 @@ void UI_PopUp_Heroes_Promotion::ShowPower(int32_t toLevel) {
   const float after = _heroData ? Power(StatusAt(*_heroData, toLevel)) : 0;
   UiText::SetLocalizeText(text_beforeStatus.Get(), base::ToString(before, "N0"));
   UiText::SetLocalizeText(text_afterStatus.Get(), base::ToString(after, "N0"));
-  UiText::I2Format(text_upStatus.Get(), "UI_PopUp_Heroes_LevelUp_Description_0", {after - before});
+  // The gain reads as the difference of the two whole numbers shown beside it, never as a raw float.
+  const float gain = std::round(after) - std::round(before);
+  UiText::I2Format(text_upStatus.Get(), "UI_PopUp_Heroes_LevelUp_Description_0",
+                   {base::ToString(gain, "N0")});
   Core* core = Core::Instance();
   if (auto* overlay = core ? dynamic_cast<NetworkOverlayLink*>(core->signalRLoadingUI.Get()) : nullptr)
     overlay->SetForceSemiLoading(false);

@@ -89,7 +89,9 @@ void UI_HelpInformItem_ChapterIcon::SetSelect(bool OnOff) {
 
 // ---- monster strength ----
 
-void UI_AutoBalance_Description::Awake() {
+void UI_AutoBalance_Description::Awake() { WireTexts(); }
+
+void UI_AutoBalance_Description::WireTexts() {
   engine::GameObject* root = gameObject();
   Text_ATK = Part<engine::TextMeshText>(root, "Text_ATK");
   Text_DEF = Part<engine::TextMeshText>(root, "Text_DEF");
@@ -110,6 +112,8 @@ std::string UI_AutoBalance_Description::RateText(float rate) {
 
 void UI_AutoBalance_Description::SetView_Normal(GameDefine::StageType stageType, int32_t /*level*/,
                                                 DifficultyType difficultyType) {
+  // Filled before its own wake (its guide wakes first): the texts are found now.
+  if (!Text_ATK) WireTexts();
   for (engine::TextMeshText* test :
        {Text_TestRealATK.Get(), Text_TestRealDEF.Get(), Text_TestRealHP.Get(), Text_TestRealEXP.Get()})
     if (test) test->gameObject()->SetActive(false);
@@ -311,6 +315,17 @@ void UI_PopUp_HelpInform_DetailDifficulty::Awake() {
       if (auto* button = icon->GetComponent<engine::Button>())
         button->onClick.Subscribe([this, item] { OnChapterButtonClicked(item->chapter); });
     }
+}
+
+void UI_PopUp_HelpInform_DetailDifficulty::OnEnable() {
+  int32_t chapter = currentChapter;
+  if (chapter < 1) {
+    Core* hub = Core::Instance();
+    chapter = hub && hub->userSecureDataManager
+                  ? hub->userSecureDataManager->GetData_Int("Current_View_Chapter", 1)
+                  : 1;
+  }
+  SetView_Normal(difficultyType, std::max(chapter, 1), true);
 }
 
 DifficultyType UI_PopUp_HelpInform_DetailDifficulty::OpenedDifficulty() const {

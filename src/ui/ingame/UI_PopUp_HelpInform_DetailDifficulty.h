@@ -54,6 +54,7 @@ class UI_AutoBalance_Description final : public engine::Component {
   static std::optional<Strength> FirstFloorStrength();
 
  private:
+  void WireTexts();
   void ShowTestStrength();
 };
 
@@ -99,6 +100,9 @@ class UI_PopUp_HelpInform_DetailDifficulty final : public UI_PopUp_Request {
   static constexpr std::string_view Name = "UI_PopUp_HelpInform_DetailDifficulty";
   std::string_view PopUpName() const override { return Name; }
   void Awake() override;
+  // Shown by its name alone (the stage card's help button), the guide fills itself: the difficulty
+  // it last showed (Normal at first) for the chapter it last showed, else the lobby's chapter.
+  void OnEnable() override;
 
   void SetView(const std::vector<std::string>& /*args*/) {}
   void SetView_Normal(GameDefine::DifficultyType difficultyType, int32_t chapter, bool UpdateScroll);

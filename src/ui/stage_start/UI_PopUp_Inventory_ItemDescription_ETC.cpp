@@ -9,6 +9,7 @@
 #include "data/balance/MSPManager.h"
 #include "data/serialization/Serializer.h"
 #include "hub/Core.h"
+#include "hub/CoreSkins.h"
 #include "net/SignalRManager.h"
 #include "save/UserSecureDataManager.h"
 #include "ui/framework/CommonItemDialogs.h"
@@ -29,6 +30,12 @@ void EtcSetOn(const engine::Ref<engine::GameObject>& object, bool on) {
 
 void EtcKeyed(const engine::Ref<engine::TextMeshText>& text, std::string_view key, std::vector<TextValue> args = {}) {
   if (engine::TextMeshText* t = text.Get()) UiText::I2Format(t, key, TextArgs(args.data(), args.size()));
+}
+
+// The description with the item's own values in its placeholders ("Summons {[0]} hero.").
+void EtcDescription(const engine::Ref<engine::TextMeshText>& text, const MSP_Item_ETC& row) {
+  if (engine::TextMeshText* t = text.Get())
+    UiText::SetLocalizeText(t, CoreSkins::InventoryGetEtcItemDescription(row));
 }
 
 UIPopUpManagerLink* EtcPopUps() {
@@ -68,7 +75,7 @@ void UI_PopUp_Inventory_ItemDescription_ETC::SetView(RecordPtr<MSP_ItemData> ite
     EtcSetOn(panel_itemUseable, false);
     EtcSetOn(panel_itemCantUse, true);
     EtcSetOn(btn_Probability, false);
-    EtcKeyed(text_ItemDescription_CantUse, row.DescriptionText_Key.str());
+    EtcDescription(text_ItemDescription_CantUse, row);
     return;
   }
 
@@ -80,7 +87,7 @@ void UI_PopUp_Inventory_ItemDescription_ETC::SetView(RecordPtr<MSP_ItemData> ite
   }();
   EtcSetOn(panel_itemUseable, canUse);
   EtcSetOn(panel_itemCantUse, !canUse);
-  EtcKeyed(canUse ? text_ItemDescription_CanUse : text_ItemDescription_CantUse, row.DescriptionText_Key.str());
+  EtcDescription(canUse ? text_ItemDescription_CanUse : text_ItemDescription_CantUse, row);
   engine::Slider* slider = slider_ItemUse.Get();
   if (row.RequiredStoneCnt < 1) {
     EtcSetOn(btn_Probability, canUse && row.ETCType == RandomBox);

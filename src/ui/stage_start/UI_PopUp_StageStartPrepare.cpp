@@ -651,8 +651,12 @@ void UI_PopUp_StageStartPrepare::OnHeroEndDrag(int32_t index) {
 bool UI_PopUp_StageStartPrepare::OnHeroSlotChanged(int32_t index1, int32_t index2) {
   if (Loading(*this, index1) || Loading(*this, index2)) return false;
   UIPopUpManagerLink* popUps = PreparePopUps();
-  if (popUps && popUps->CheckIsView("Tutorial_ForceTouch"))
+  if (popUps && popUps->CheckIsView("Tutorial_ForceTouch")) {
+    // The drag was the step: its hand and hole go with it, as a tap on a hole closes the overlay,
+    // so the next line is not read under a hand still pressing the slot.
+    popUps->Hide("Tutorial_ForceTouch");
     if (TutorialCheckLink* tutorial = TutorialCheckLink::Instance()) tutorial->NextTutorialAction_NoReturn();
+  }
   InGamePrepare* preview = InGamePrepare::Instance();
   return preview && preview->OnHeroSlotChanged(index1, index2);
 }

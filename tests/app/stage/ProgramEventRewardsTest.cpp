@@ -25,8 +25,10 @@
 #include "server/AccountStore.h"
 #include "server/GameServer.h"
 #include "ui/framework/CommonItemDialogs.h"
+#include "ui/ingame/UI_Top.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
+#include "ui/lobby/MainMenu_UI_Top.h"
 #include "ui/rewards/event/UI_PopUp_BattlePass.h"
 #include "ui/rewards/event/UI_PopUp_EventReward.h"
 
@@ -103,6 +105,59 @@ TEST_F(ProgramEventRewards, AWonFirstStageClaimsTheFirstMissionAndTheSeasonsFirs
   ASSERT_FALSE(expectedSeason.empty());
   EXPECT_NE(std::string::npos, title.find(expectedSeason)) << title;
   EXPECT_TRUE(freeClaimed);
+}
+
+// A claim in the event popup, its reward list and the popup closed by their buttons, as a player
+// does: the top bar keeps its portrait.
+TEST_F(ProgramEventRewards, AClaimAndTheClosesLeaveTheTopBarsPortraitDrawn) {
+  {
+    app::ProgramHooks played;
+    ASSERT_EQ(0, Run({"--test-stage", "Chapter1_Stage1"}, played));
+  }
+  platform::DeviceInfo::Instance().Reset();
+  platform::Preferences::Instance().Reload();
+  bool drawnBefore = false, drawnAfter = false;
+  std::string spriteBefore, spriteAfter;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForLobby(engine, lobby));
+    Core* core = Core::Instance();
+    ASSERT_TRUE(lobby->ui_Top && lobby->ui_Top->ui_top_profile);
+    auto* profile = dynamic_cast<UI_Top_Profile*>(lobby->ui_Top->ui_top_profile.Get());
+    ASSERT_TRUE(profile && profile->Img_Profile);
+    const std::string portrait = PathOf(profile->Img_Profile->transform());
+    Frames(
+        engine, [&] { return Idle() && engine::UiDriver::IsShown(portrait); }, 2000);
+    drawnBefore = engine::UiDriver::IsShown(portrait);
+    spriteBefore = profile->Img_Profile->sprite();
+
+    engine::UiDriver finger;
+    ASSERT_NO_FATAL_FAILURE(TapSideMenuEntry(engine, *lobby, "EventReward"));
+    UI_PopUp_EventReward* popup = nullptr;
+    ASSERT_TRUE(Frames(engine, [&] {
+      popup = core->uiPopUpManager->Get<UI_PopUp_EventReward>(UI_PopUp_EventReward::Name);
+      return popup && popup->gameObject()->activeInHierarchy() && popup->btn_canReceive &&
+             popup->btn_canReceive->activeSelf() && Idle();
+    }));
+    ASSERT_TRUE(finger.Tap(PathOf(popup->transform()) + "/Panel/btn_canReceive"));
+    ASSERT_TRUE(Frames(
+        engine, [&] { return core->uiPopUpManager->CheckIsView(UI_PopUp_Common_GetItems::Name) && Idle(); }));
+    engine::GameObject* list = core->uiPopUpManager->GetOpen(UI_PopUp_Common_GetItems::Name);
+    ASSERT_TRUE(finger.Tap(PathOf(list->transform()) + "/Panel/Button_Close"));
+    Frames(
+        engine, [] { return false; }, 30);
+    ASSERT_TRUE(finger.Tap(PathOf(popup->transform()) + "/Panel/btn_close"));
+    Frames(
+        engine, [&] { return Idle() && engine::UiDriver::IsShown(portrait); }, 2000);
+    drawnAfter = engine::UiDriver::IsShown(portrait);
+    spriteAfter = profile->Img_Profile->sprite();
+  };
+  ASSERT_EQ(0, Run({}, hooks));
+  EXPECT_TRUE(drawnBefore);
+  EXPECT_FALSE(spriteBefore.empty());
+  EXPECT_TRUE(drawnAfter);
+  EXPECT_EQ(spriteBefore, spriteAfter);
 }
 
 }  // namespace

@@ -229,5 +229,55 @@ TEST_F(ProgramLobbyViews, TheFirstNodeOpensTheStageCardWithItsMissionsRewardsAnd
   EXPECT_TRUE(closedByBack);
 }
 
+// After two won stages the star bar's first chest glows; a tap on it opens the claim popup, whose
+// claim grants the chest on the server, lists what it granted and leaves the chest drawn claimed.
+TEST_F(ProgramLobbyViews, AGlowingStarChestOpensOnItsTapAndItsClaimLeavesItClaimed) {
+  for (const char* stage : {"Chapter1_Stage1", "Chapter1_Stage2"}) {
+    app::ProgramHooks played;
+    ASSERT_EQ(0, Run({"--test-stage", stage}, played)) << stage;
+    platform::DeviceInfo::Instance().Reset();
+    platform::Preferences::Instance().Reload();
+  }
+  bool glowing = false, reached = false, opened = false, listed = false, claimed = false;
+  std::string flag;
+  app::ProgramHooks hooks;
+  hooks.afterLobby = [&](engine::Engine& engine) {
+    MainMenu* lobby = MainMenu::Instance();
+    ASSERT_TRUE(lobby && lobby->ui_Chapter);
+    Core* core = Core::Instance();
+    auto found = lobby->ui_Chapter->chapterItems.find(1);
+    ASSERT_TRUE(found != lobby->ui_Chapter->chapterItems.end() && found->second);
+    MainMenu_UI_ChapterItem* page = found->second.Get();
+    ASSERT_EQ(3u, page->StarReward.size());
+    MainMenu_UI_Chapter_StarReward* chest = page->StarReward[0].Get();
+    glowing = Frames(
+        engine, [&] { return chest->_CanGet && Idle(); }, 5000);
+    // The stars' flight over, as a player waits for it.
+    Frames(
+        engine, [] { return false; }, 200);
+    const std::string chestPath = PathOf(chest->transform());
+    reached = engine::UiDriver::Reaches(chestPath);
+    engine::UiDriver finger;
+    finger.Tap(chestPath);
+    opened = Frames(
+        engine, [&] { return core->uiPopUpManager->CheckIsView("UI_PopUp_Chapter_StarReward"); }, 500);
+    if (!opened) return;
+    engine::GameObject* popup = core->uiPopUpManager->GetOpen("UI_PopUp_Chapter_StarReward");
+    EXPECT_TRUE(finger.Tap(PathOf(popup->transform()) + "/Panel/Btn_GetReward"));
+    listed = Frames(
+        engine, [&] { return core->uiPopUpManager->CheckIsView("UI_PopUp_Common_GetItems") && Idle(); },
+        5000);
+    flag = Store() ? Store()->GetData("IsStarRewardAcquired_1_0").str() : std::string();
+    claimed = chest->AlreadyGet() && !chest->Effect->activeSelf();
+  };
+  ASSERT_EQ(0, Run({}, hooks));
+  EXPECT_TRUE(glowing);
+  EXPECT_TRUE(reached);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(listed);
+  EXPECT_EQ("TRUE", flag);
+  EXPECT_TRUE(claimed);
+}
+
 }  // namespace
 }  // namespace halvane

@@ -304,7 +304,7 @@ TEST_F(ProgramStageTutorials,
   std::vector<int32_t> teamAfterStart, teamAfterPick;
   std::vector<std::string> keysPointed;
   bool nia = false, tapInHoleKeptStep = false, tapReachedSlot = false, dragAdvanced = false;
-  bool fingerDownShown = false, ended = false, entered = false;
+  bool fingerDownShown = false, fingerLeftAfterDrag = false, ended = false, entered = false;
   std::string enteredKey, cardKey;
   int pictured = 0;
   // The line that names the new hero, with the line-up it tells of open under it or not.
@@ -365,6 +365,10 @@ TEST_F(ProgramStageTutorials,
         ASSERT_TRUE(p.finger.Drag(first, {to->x - from->x, to->y - from->y}, 8));
         dragAdvanced = p.Moved(at, 200);
         ASSERT_TRUE(dragAdvanced);
+        // The drag ended its step: the next line is read with no hand left pressing the slot.
+        Tutorial_ForceTouch* overlay = p.Overlay();  // none once the overlay is closed
+        engine::RectTransform* hand = overlay ? overlay->finger_down.Get() : nullptr;
+        fingerLeftAfterDrag = !hand || !hand->gameObject()->activeInHierarchy();
         continue;
       }
       if (key == "Tutorial_002_4") {
@@ -401,6 +405,7 @@ TEST_F(ProgramStageTutorials,
   EXPECT_EQ(1, niaLines);
   EXPECT_EQ(1, niaLinesOverLineUp);
   EXPECT_TRUE(fingerDownShown);
+  EXPECT_TRUE(fingerLeftAfterDrag);
   EXPECT_TRUE(tapInHoleKeptStep);
   EXPECT_TRUE(tapReachedSlot);
   EXPECT_TRUE(dragAdvanced);
@@ -423,7 +428,8 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   AppSwitch::Scoped logs{true};
   engine::LogCapture log;
   int32_t account = 0, firstAccount = 0;
-  std::vector<std::string> rewardKeysPointed;
+  std::vector<std::string> rewardKeysPointed, rewardStops;
+  bool cardUnderStageLine = false;
   bool holeOutOfSight = false, holeOnReceive = false, rewardEntered = false, rewardEnded = false;
   std::string rewardEnteredKey;
   std::vector<std::pair<std::string, double>> listed;
@@ -454,12 +460,19 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
     for (int guard = 0; guard < 60 && p.NextStop(Type::Tutorial_003_v2); ++guard) {
       const int32_t at = p.director->currentPlayIndex;
       if (p.StepKey().empty()) {
+        // The line that tells of stage 1-3's card, with the card open under it or not.
+        if (p.WaitingOnTalk() && p.Talk()->talkText &&
+            p.Talk()->talkText->text().find("Stage 1-3 is next") != std::string::npos) {
+          rewardStops.push_back("stage line");
+          cardUnderStageLine = p.popups->CheckIsView(UI_PopUp_StageStart::Name);
+        }
         ASSERT_TRUE(p.TapStop());
         ASSERT_TRUE(p.Moved(at));
         continue;
       }
       const std::string key = p.StepKey();
       rewardKeysPointed.push_back(key);
+      rewardStops.push_back(key);
       if (key == "Tutorial_003_1") {
         engine::RectTransform* target = p.Overlay()->unMask->fitTarget.Get();
         holeOnReceive = target && target->gameObject()->name() == "Btn_Receive";
@@ -501,6 +514,11 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   EXPECT_EQ((std::vector<std::string>{"Tutorial_003_0", "Tutorial_003_1", "Tutorial_003_2", "Tutorial_003_3",
                                       "Tutorial_003_4", "Tutorial_003_5"}),
             rewardKeysPointed);
+  // The card's line comes over the card the node opened, before the hand on the card's start.
+  EXPECT_EQ((std::vector<std::string>{"Tutorial_003_0", "Tutorial_003_1", "Tutorial_003_2", "Tutorial_003_3",
+                                      "stage line", "Tutorial_003_4", "Tutorial_003_5"}),
+            rewardStops);
+  EXPECT_TRUE(cardUnderStageLine);
   EXPECT_TRUE(holeOutOfSight);
   EXPECT_TRUE(holeOnReceive);
   EXPECT_EQ(1u, claims);

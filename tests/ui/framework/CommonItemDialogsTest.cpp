@@ -23,6 +23,7 @@
 #include "hub/CoreTemplate.h"
 #include "hub/GameSceneManager.h"
 #include "hub/HubFakes.h"
+#include "platform/Localization.h"
 #include "support/TestSupport.h"
 #include "ui/UiInstall.h"
 #include "ui/framework/BackKeyManager.h"
@@ -348,6 +349,27 @@ TEST_F(CommonItemDialogsTest, TheTemplatesWireEveryPartTheCodeLooksUp) {
   EXPECT_TRUE(set->Obj_Selected->activeSelf());
   set->Close();
   EXPECT_FALSE(slot->activeSelf());
+}
+
+// A package's contents list: a box's description reads its own count, not the placeholder.
+TEST_F(CommonItemDialogsTest, APackageLinesDescriptionFillsItsItemsCount) {
+  platform::Localization::Instance().Reset();
+  ASSERT_TRUE(platform::Localization::Instance().LoadFile(testsupport::SourceDir() /
+                                                          "content/localization/balance.json"));
+  platform::Localization::Instance().SetCurrentLanguage("English");
+  auto box = std::make_shared<MSP_Item_ETC>();
+  box->Key = "Item_ETC_RandomBox_HeroBox_100";
+  box->NameText_Key = "Name_Item_ETC_RandomBox_HeroBox_100";
+  box->DescriptionText_Key = "Description_Item_ETC_RandomBox_HeroBox_100";
+  box->MakingUseCount = 1;
+  core->mspManager->SetRow<MSP_Item_ETC>(box->Key.str(), box);
+  engine::GameObject* detail = engine::Instantiate("PopUpPools/Item_ItemDetail", manager->transform());
+  auto* line = detail->GetComponent<Item_ItemDetail>();
+  ASSERT_TRUE(line && line->Text_Description);
+  line->SetView("Item_ETC_RandomBox_HeroBox_100", 1, false);
+  host.Step();
+  EXPECT_EQ("Summons 1 hero.", line->Text_Description->text());
+  platform::Localization::Instance().Reset();
 }
 
 // ---- the yes/no dialog ----

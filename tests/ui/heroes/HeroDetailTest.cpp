@@ -235,6 +235,21 @@ TEST_F(HeroDetailTest, AboveTheLastRowNoLineOpensAndBelowTheFirstTheCellIsLocked
   EXPECT_EQ(base::Color::gray(), detail->list_SkillText[0]->color);
 }
 
+TEST_F(HeroDetailTest, ASkillLineFillsItsPlaceholdersWithTheRowsOwnValues) {
+  MSPManager& balance = *core->mspManager;
+  auto skills = balance.Hero_Skill();
+  auto bash = std::make_shared<MSP_Hero_Skill>(*skills.at("S_P10"));
+  bash->DescriptionText_Key = base::Text("Description_Hero_Skill_Rowan_ShieldBash");
+  bash->SkillATK_Rate_Base = 1.5f;
+  skills["S_P10"] = bash;
+  balance.Set_Hero_Skill(skills);
+  Detail* detail = Open(Own(1, 12), false);
+  ASSERT_NE(nullptr, detail);
+  detail->OnTabButtonClicked(1);
+  detail->OnSkillButtonClicked(1);
+  EXPECT_EQ("Bashes enemies in front for 150.0% attack and slows them.", detail->list_SkillText[1]->text());
+}
+
 TEST_F(HeroDetailTest, TheNextLevelsSkillChangeIsKeptForThePromotion) {
   Detail* detail = Open(Own(1, 9), false);
   ASSERT_NE(nullptr, detail);

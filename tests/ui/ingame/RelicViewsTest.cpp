@@ -240,9 +240,11 @@ class DifficultyGuideTest : public RelicViewsTest {
 };
 
 TEST_F(DifficultyGuideTest, AChapterTapFillsTheGuideAndItsCatalogueWhoseCellOpensTheDescription) {
-  // Shown by name, it holds its layout as it is until a chapter or an arrow is tapped.
+  // Shown by name alone (the stage card's help button), it fills itself for the lobby's chapter at
+  // Normal: no label stands without its value.
   ASSERT_NE(nullptr, guide->ui_AbilityDataList.Get());
-  EXPECT_FALSE(guide->ui_AbilityDataList->isVaildAbilityDatas());
+  EXPECT_EQ((std::vector<std::string>{"100%", "99%", "70%", "100%", "110%"}), Rates());
+  EXPECT_EQ("Chapter 1", Shown(guide->Text_ChapterTitle.Get()));
   ASSERT_EQ(1u, guide->ChapterIcons.size());
   ASSERT_TRUE(Tap("ScrollRect_Chapter/ChapterList/ChapterIcon_1"));
   EXPECT_EQ(1, guide->currentChapter);

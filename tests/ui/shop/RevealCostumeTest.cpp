@@ -305,6 +305,40 @@ TEST_F(RevealCostumeTest, CardsTakeTheSinglePlaceOrTheFirstPlacesAndASkipInGlobe
   }
 }
 
+// A dealt card lying face down turns when touched, as the skip button would turn it; a touch on a
+// card already turned does nothing more, and once every card shows its face the list follows.
+TEST_F(RevealCostumeTest, ATouchOnADealtCardTurnsItAndTheLastTurnedCardBringsTheList) {
+  Reveal* reveal = Shown();
+  ASSERT_NE(nullptr, reveal);
+  reveal->SetView(Heroes(2));
+  Run(0.1);
+  ASSERT_TRUE(Tap(reveal->gameObject(), "Button_Skip"));
+  ASSERT_EQ(Reveal::CardFlip, reveal->skipState());
+  ASSERT_EQ(2u, CardsDealt(*reveal));
+  const auto path = [](const UI_Popup_RandomBox_Card& card) {
+    std::string p;
+    for (const engine::Transform* t = card.transform(); t; t = t->parent())
+      p = t->gameObject()->name() + (p.empty() ? "" : "/") + p;
+    return p;
+  };
+  // The pooled cards share a name: the first found is the one touched.
+  UI_Popup_RandomBox_Card* touched = nullptr;
+  for (const auto& card : reveal->cards())
+    if (engine::UiDriver::Find(path(*card)) == card->gameObject()) touched = card.Get();
+  ASSERT_NE(nullptr, touched);
+  engine::UiDriver finger;
+  ASSERT_TRUE(finger.Tap(path(*touched)));
+  EXPECT_TRUE(touched->IsFlipAnimation());
+  ASSERT_TRUE(Frames([&] { return touched->IsFrontView(); }));
+  EXPECT_FALSE(Open(UI_PopUp_Common_GetItems::Name));
+  ASSERT_TRUE(finger.Tap(path(*touched)));
+  Run(2);
+  EXPECT_TRUE(touched->IsFrontView());
+  // The other card, turned by the skip button, completes the reveal.
+  ASSERT_TRUE(Tap(reveal->gameObject(), "Button_Skip"));
+  ASSERT_TRUE(Frames([&] { return AllFaceUp(*reveal) && Open(UI_PopUp_Common_GetItems::Name); }));
+}
+
 TEST_F(RevealCostumeTest, UntouchedTheGlobeIsPushedAfterFiveSecondsAndOpensIntoTheDeal) {
   Reveal* reveal = Shown();
   ASSERT_NE(nullptr, reveal);
@@ -428,6 +462,8 @@ TEST_F(RevealCostumeTest, TwoNewHeroesQueueInTheShowcaseAndTheListComesAfterTheL
   }));
   EXPECT_EQ("Costume_Plain_A", showcase->curCostume->Key.str());
   EXPECT_EQ(1, showcase->CostumeQueueCount());
+  // The illustration's queued load ends with the picture drawn, not left switched off.
+  EXPECT_TRUE(Frames([&] { return showcase->characterImage->isActiveAndEnabled(); }));
   showcase->OnCloseButtonClicked();
   ASSERT_TRUE(
       Frames([&] { return showcase->curCostume && showcase->curCostume->Key.str() == "Costume_Rare_A"; }));

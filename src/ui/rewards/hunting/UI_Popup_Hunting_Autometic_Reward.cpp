@@ -208,7 +208,10 @@ engine::Task<void> UI_Popup_Hunting_Autometic_Reward::OnReceiveButtonTaskAsync()
     if (std::function<void()> done = std::exchange(_onComplete, nullptr)) done();
     if (UIPopUpManagerLink* popUps = HuntingRewards::PopUps())
       if (CommonYesNoDialogLink* dialog = popUps->ShowAndGetCommonYesNo())
-        dialog->SetData(HuntingRewards::Shared(items), std::string(RewardTitle), false);
+        // The list's one button confirms: its caption is set here, as the dialog's item form
+        // keeps whatever an earlier use left (nothing at all on its first use).
+        dialog->SetButtonMode(UI_PopUp_Common_YesNo::Confirm_Close)
+            .SetData(HuntingRewards::Shared(items), std::string(RewardTitle), false);
     HuntingRewards::ReloadItemsAndLobby();
   }
   HuntingRewards::HideOpened(*gameObject());

@@ -103,8 +103,16 @@ void WireHeroSkill(engine::GameObject& root) {
 
 void InstallRevealScreens() {
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Global();
+  // A touch on a dealt card lying face down turns it, as a player expects of the card in hand; the
+  // reveal's skip button still turns all at once.
   templates.Extend("PopUpPools/" + std::string(UI_Popup_RandomBox_Card::TemplateName), WiringKey,
-                   [](engine::GameObject& root) { WireCard(root); });
+                   [](engine::GameObject& root) {
+                     UI_Popup_RandomBox_Card* card = WireCard(root);
+                     WireButton(&root, "", [card] {
+                       if (card->mspItemData && !card->IsFrontView() && !card->IsFlipAnimation())
+                         card->FlipToCard(false);
+                     });
+                   });
   templates.Extend("PopUpPools/" + std::string(UI_Popup_RandomBox_Equipment::Name), WiringKey,
                    WireEquipmentReveal);
   // The hero-box reveal and its globe.

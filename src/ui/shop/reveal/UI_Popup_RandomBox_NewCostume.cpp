@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "battle/stats/CoreStats.h"
 #include "boot/AddressableAssetManager.h"
 #include "common/GameUtilsLog.h"
 #include "core/GameSoundManager.h"
@@ -152,13 +153,16 @@ engine::Task<void> UI_Popup_RandomBox_NewCostume::SetViewAsync(RecordPtr<MSP_Cos
 void UI_Popup_RandomBox_NewCostume::FillView(const MSP_Costume& costume) {
   Core* core = Core::Instance();
   if (engine::Image* image = characterImage.Get()) {
-    ShowPart(image->gameObject(), false);
+    // The picture, not its object, is switched off: the queued load switches the picture back on
+    // once it is attached, and an object left inactive would keep the showcase a dark blank.
+    ShowPart(image->gameObject(), true);
+    image->SetEnabled(false);
     AddressableAssetManager* assets = core ? core->addressableAssetManager.Get() : nullptr;
     if (assets) {
       assets->LoadAndAttachSpriteQueuing(image, costume.Illust_Icon.str(), IllustLoadTimeout);
     } else {
       image->SetSprite(costume.Illust_Icon.str());
-      ShowPart(image->gameObject(), true);
+      image->SetEnabled(true);
     }
   }
   if (characterElementalImage) {
@@ -295,7 +299,7 @@ void UI_Popup_RandomBox_NewCostume_HeroSkill::SetView(const RecordPtr<MSP_Hero_S
   UiText::I2Format(titleText.Get(), skill->NameText_Key.str());
   UiText::I2Format(typeText.Get(), skill->SkillType == 1 ? "UI_Popup_RandomBox_NewCostume_HeroSkill_Type1"
                                                          : "UI_Popup_RandomBox_NewCostume_HeroSkill_Type2");
-  UiText::I2Format(descriptionText.Get(), skill->DescriptionText_Key.str());
+  UiText::SetLocalizeText(descriptionText.Get(), CoreStats::GetSkillLocalizedDescription(*skill, 0));
 }
 
 void UI_Popup_RandomBox_NewCostume_HeroSkill::OnCloseButtonClicked() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameUtilsText.h"
 #include "core/GameUtilsTime.h"
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/HeroSchemas.h"
@@ -341,6 +342,11 @@ TEST_F(HuntingRewardsLoopbackTest, ReceiveGrantsTheServersHuntAndShowsWhatItAnsw
   ASSERT_TRUE(Tap(UI_Popup_Hunting_Autometic_Reward::Name, "Panel/Btn_Receive"));
   Settle([&] { return Open(UI_PopUp_Common_YesNo::Name); });
   EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold x450", "Item_ETC_Hero_Exp_0 x180"}), DialogItems());
+  // Its one button reads as a confirmation, on the dialog's first use too.
+  auto* dialog = popUps->Get<UI_PopUp_Common_YesNo>(UI_PopUp_Common_YesNo::Name);
+  ASSERT_TRUE(dialog && dialog->YesBtn_text);
+  host.Step();
+  EXPECT_EQ(GameUtils::I2Format("UI_Common_Button_Confirm"), dialog->YesBtn_text->text());
   EXPECT_EQ(1, completed);
   EXPECT_FALSE(Open(UI_Popup_Hunting_Autometic_Reward::Name));
   EXPECT_EQ("450", ServerValue("Item_ETC_Gold"));
