@@ -1119,6 +1119,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     app::TestStageHooks runHooks;
     runHooks.onFrame = hooks.onStageFrame;
     runHooks.playLimitSeconds = hooks.stagePlayLimit;
+    if (hooks.onStageMoment)
+      runHooks.onMoment = [&](const std::string& moment, const std::string&) { hooks.onStageMoment(moment); };
     if (window) {
       runHooks.afterTick = [&] { window->Frame(engine); };
       runHooks.stop = [&] { return window->closed(); };
