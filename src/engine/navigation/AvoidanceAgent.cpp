@@ -158,7 +158,7 @@ void Build(Grid& grid, AvoidanceAgent::Plane plane, float reach, const std::vect
     grid.members[filled[cellOf(grid.flat[i])]++] = static_cast<uint32_t>(i);
 }
 
-// The live indices whose places may lie within reach of `at`, in ascending order.
+// The live indices whose places may lie within reach of `at`, in no particular order.
 void Near(const Grid& grid, Vector2 at, float reach, std::vector<uint32_t>& out) {
   out.clear();
   const size_t cells = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
@@ -181,7 +181,6 @@ void Near(const Grid& grid, Vector2 at, float reach, std::vector<uint32_t>& out)
   }
   out.insert(out.end(), grid.members.begin() + grid.start[cells],
              grid.members.begin() + grid.start[cells + 1]);
-  std::sort(out.begin(), out.end());
 }
 
 }  // namespace
@@ -243,14 +242,14 @@ void AvoidanceWorld::Step(float dt) {
         if (d2 > reach2) continue;
         inReach.emplace_back(std::isnan(d2) ? std::numeric_limits<float>::infinity() : d2, ib);
       }
-      // Over the cap, the nearest (ties to the earlier agent), still in the live list's order.
+      // Over the cap, the nearest (ties to the earlier agent); avoided in the live list's order.
       const size_t cap = kMostNeighbours;
       if (inReach.size() > cap) {
         std::nth_element(inReach.begin(), inReach.begin() + static_cast<std::ptrdiff_t>(cap), inReach.end());
         inReach.resize(cap);
-        std::sort(inReach.begin(), inReach.end(),
-                  [](const auto& x, const auto& y) { return x.second < y.second; });
       }
+      std::sort(inReach.begin(), inReach.end(),
+                [](const auto& x, const auto& y) { return x.second < y.second; });
       for (const auto& [d2, ib] : inReach) {
         AvoidanceAgent* b = live[ib];
         const Vector2 d = a->Flat(placed[ib]) - pa;
