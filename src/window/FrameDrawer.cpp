@@ -1086,7 +1086,8 @@ void FrameDrawer::RunCommand(const Command& command) {
         SDL_SetTextureBlendMode(command.texture, blend);
       else
         SDL_SetRenderDrawBlendMode(renderer_, blend);
-      if (command.blended && !command.neutralTint) {
+      // See-through quads, and opaque colour quads (a panel's fill), are kept at rest as their pixels.
+      if ((command.blended || !command.texture) && !command.neutralTint) {
         BlendedQuads(command);
         if (!command.texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         break;
@@ -1295,6 +1296,9 @@ inline uint32_t BlendOver(uint32_t ground, uint32_t source) {
   return mix(24) | mix(16) | mix(8) | mix(0);
 }
 
+// An opaque colour's pixel: the colour, whatever the ground.
+inline uint32_t ReplaceWith(uint32_t, uint32_t colour) { return colour; }
+
 // One pixel of a colour (straight, with its alpha) over the ground, as the renderer fills a
 // see-through triangle: each channel's share and the ground's cut to whole bytes apart, dividing by
 // 256, the alpha channel's colour being full.
@@ -1357,12 +1361,14 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
       const auto pre = [&](int shift) { return ((((p >> shift) & 0xFF) * a) / 255) << shift; };
       sampled[y * bw + x] = scratchTexture ? (a << 24) | pre(16) | pre(8) | pre(0) : p;
     }
-  const auto blend = scratchTexture ? BlendOver : FillOver;
+  // An opaque colour replaces what is under it; the renderer draws it unblended.
+  const bool opaqueFill = !scratchTexture && !command.blended;
+  const auto blend = scratchTexture ? BlendOver : opaqueFill ? ReplaceWith : FillOver;
   // Blended by hand over two made-up grounds, it must give what the renderer blends there.
   for (const uint32_t seed : {0x1234567u, 0x89ABCDEu}) {
     for (int y = 0; y < bh; ++y)
       for (int x = 0; x < bw; ++x) at(x, y) = MadeUpPixel(x, y, seed);
-    draw(SDL_BLENDMODE_BLEND);
+    draw(opaqueFill ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     for (int y = 0; y < bh; ++y)
       for (int x = 0; x < bw; ++x) {
         const uint32_t source = sampled[y * bw + x];
@@ -1378,6 +1384,7 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   entry.pixels.clear();
   entry.colour = !scratchTexture;
+  entry.opaque = opaqueFill;
   entry.x = bx0, entry.y = by0, entry.w = 0, entry.h = 0;
   if (x1 < x0) return true;  // nothing of it shows
   entry.x = bx0 + x0, entry.y = by0 + y0, entry.w = x1 - x0 + 1, entry.h = y1 - y0 + 1;
@@ -1399,10 +1406,35 @@ void FrameDrawer::BlendResting(const RestingPicture& picture) {
       }
     }
   };
-  if (picture.colour)
-    blendRows(FillOver);
-  else
+  if (!picture.colour) {
     blendRows(BlendOver);
+    return;
+  }
+  // A colour's pixels are all one colour where it shows: the colour's share of each channel is
+  // worked out once, the ground's two channels at a time (no channel's product leaves its 16 bits,
+  // nor a sum its byte), with a plain select per pixel so the rows run without a branch.
+  uint32_t colour = 0;
+  for (const uint32_t p : picture.pixels)
+    if (p >> 24) {
+      colour = p;
+      break;
+    }
+  const uint32_t a = colour >> 24, keep = 255 - a;
+  const uint32_t share = picture.opaque ? colour : FillOver(0, colour);
+  for (int y = 0; y < picture.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(rows + (picture.y + y) * target_->pitch) + picture.x;
+    const uint32_t* from = &picture.pixels[y * picture.w];
+    if (picture.opaque) {
+      for (int x = 0; x < picture.w; ++x) row[x] = (from[x] >> 24) ? share : row[x];
+      continue;
+    }
+    for (int x = 0; x < picture.w; ++x) {
+      const uint32_t ground = row[x];
+      const uint32_t kept = ((((ground & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu) |
+                            ((((ground >> 8) & 0x00FF00FFu) * keep) & 0xFF00FF00u);
+      row[x] = (from[x] >> 24) ? share + kept : ground;
+    }
+  }
 }
 
 void FrameDrawer::DropPlacedImages(bool all) {

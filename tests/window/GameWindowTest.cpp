@@ -704,11 +704,11 @@ TEST(GameWindowOpen, AVideoDriverThatDoesNotExistIsRefusedWithSdlsReason) {
 
 }  // namespace
 
-// See-through colour quads at rest are blended into the window's pixels by hand, as see-through
-// pictures are: they must show what the renderer draws for them (a drawer without the window's
-// pixels at hand draws every quad through it), at places between pixels, overlapping, cut by a
-// mask and partly off the window, under a popup's dimming, behind a square on the move.
-TEST_F(GameWindowTest, SeeThroughColourQuadsAtRestShowWhatTheRendererDraws) {
+// Colour quads at rest are put into the window's pixels by hand, as see-through pictures are (the
+// see-through ones blended, the opaque ones copied): they must show what the renderer draws for
+// them (a drawer without the window's pixels at hand draws every quad through it), at places
+// between pixels, overlapping, cut by a mask and partly off the window, behind a square on the move.
+TEST_F(GameWindowTest, ColourQuadsAtRestShowWhatTheRendererDraws) {
   GameObject* canvas = BuildRedScreen();
   const auto veil = [&](GameObject* parent, base::Vector2 at, base::Vector2 size, base::Color colour) {
     GameObject* o = GameObject::Create("Veil", parent);
@@ -731,6 +731,9 @@ TEST_F(GameWindowTest, SeeThroughColourQuadsAtRestShowWhatTheRendererDraws) {
   maskRect->SetAnchoredPosition({40.25f, -60.75f});
   mask->AddComponent<engine::RectMask2D>();
   veil(mask, {30, 20}, {200, 100}, base::Color(0.9f, 0.3f, 0.6f, 0.45f));
+  // Opaque panels between pixels, one over the dimming and a veil, one partly off the window.
+  veil(canvas, {120.6f, 40.3f}, {180.25f, 260.7f}, base::Color(0.12f, 0.13f, 0.18f, 1));
+  veil(canvas, {-260.4f, 470.55f}, {60.3f, 50.9f}, base::Color(1, 0.85f, 0.2f, 1));
   host.Step();
 
   const auto drawn = [&](bool pixelsAtHand, size_t* byHand) {
@@ -762,8 +765,9 @@ TEST_F(GameWindowTest, SeeThroughColourQuadsAtRestShowWhatTheRendererDraws) {
   };
   size_t byHand = 0;
   const std::vector<uint32_t> renderer = drawn(false, nullptr), window = drawn(true, &byHand);
-  // All but the one cut by its mask; the one under a pixel shows nothing.
-  EXPECT_GE(byHand, 4u) << "the veils at rest were not blended by hand";
+  // Every one at rest after the kept start but the one its mask cuts: the dimming, the four
+  // veils (the one under a pixel shows nothing) and the two panels.
+  EXPECT_EQ(7u, byHand) << "the colour quads at rest were not drawn by hand";
   ASSERT_EQ(renderer.size(), window.size());
   size_t differing = 0;
   for (size_t i = 0; i < renderer.size(); ++i) differing += renderer[i] != window[i];
