@@ -46,7 +46,8 @@ int PlayChapter(const fs::path& data, std::vector<StageFigure>& stages) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::FILE* out = std::fopen("/dev/null", "w");
+  // The run's lines are kept, to be shown when it fails.
+  std::FILE* out = std::tmpfile();
   halvane::app::ProgramHooks hooks;
   hooks.stageOut = out;
   double lastSimulated = -1;
@@ -86,6 +87,15 @@ int PlayChapter(const fs::path& data, std::vector<StageFigure>& stages) {
   // The last stage's lobby may not come back before the run ends: its end is the run's.
   hooks.afterStage = [&](int) { stageEnded(); };
   const int code = halvane::app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  if (out && code != 0) {
+    // Its last lines say which stage was not won and why.
+    std::string lines;
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;) lines += static_cast<char>(c);
+    const size_t from = lines.size() > 2000 ? lines.find('\n', lines.size() - 2000) : 0;
+    std::fprintf(stderr, "stage_play_bench: the chapter run ended with %d; its last lines:\n%s\n", code,
+                 lines.substr(from == std::string::npos ? 0 : from).c_str());
+  }
   if (out) std::fclose(out);
   return code;
 }
