@@ -16,11 +16,17 @@
 // BM_ActorsHeaped lets every actor chase the next one round a ring; the ring pulls the crowd
 // into one heap that gets denser as the count grows, so its cost per actor follows the contacts
 // per actor (the "contacts_per_actor" counter), not the count.
+//
+// BM_MonsterRoom is a room of the game's own monsters, 50, 200 and 1,000 of them, with their
+// avoidance, paths and attacks: its frame at 200 over that at 50 is printed too (goal: 5x or less).
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -36,10 +42,12 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "monster_room.h"
 #include "pin_to_one_core.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using halvane::AIActor;
 using State = AIActor::State;
 
@@ -166,6 +174,40 @@ void BM_ActorsHeaped(benchmark::State& state) { RunActors(state, Formation::Ring
 BENCHMARK(BM_ActorsStepped)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActorsHeaped)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// A room of the game's own monsters (bench/monster_room.h): the headless frame of Chapter1_Stage1's
+// first room with that many monsters spawned into it, their avoidance, paths and attacks included,
+// each iteration one frame of the stage run.
+void BM_MonsterRoom(benchmark::State& state) {
+  const fs::path data = fs::temp_directory_path() / ("halvane-monster-room-" + std::to_string(::getpid()) +
+                                                     "-" + std::to_string(state.range(0)));
+  fs::remove_all(data);
+  halvane::bench::MonsterRoom room;
+  room.count = static_cast<int>(state.range(0));
+  room.hooks.stageOut = std::fopen("/dev/null", "w");
+  bool started = false;
+  int64_t alive = 0, frames = 0;
+  room.frame = [&](int live) {
+    if (!started) {
+      started = true;
+      return state.KeepRunning();
+    }
+    alive += live;
+    ++frames;
+    return state.KeepRunning();
+  };
+  std::string error;
+  halvane::bench::RunMonsterRoom(data, room, error);
+  if (room.hooks.stageOut) std::fclose(room.hooks.stageOut);
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  if (!started)
+    state.SkipWithError(error.empty() ? "the room's frames were not reached" : error.c_str());
+  else if (frames + 1 < static_cast<int64_t>(state.max_iterations))
+    state.SkipWithError("the stage run ended before the frames were measured");
+  if (frames > 0) state.counters["alive"] = static_cast<double>(alive) / static_cast<double>(frames);
+}
+BENCHMARK(BM_MonsterRoom)->Arg(50)->Arg(200)->Arg(1000)->Iterations(120)->Unit(benchmark::kMicrosecond);
+
 // Keeps the spread crowd's cost per actor of every run by count, for the ratio of the medians
 // printed after the runs.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -173,6 +215,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+      if (run.run_name.function_name == "BM_MonsterRoom")
+        roomFrame_[run.run_name.args].push_back(run.GetAdjustedRealTime());
       if (run.run_name.function_name != "BM_ActorsStepped") continue;
       const auto it = run.counters.find("per_actor_us");
       if (it != run.counters.end()) perActor_[run.run_name.args].push_back(it->second.value);
@@ -180,7 +224,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatio() const {
-    const double few = Median("50"), many = Median("1000");
+    const double room50 = Median(roomFrame_, "50");
+    for (const char* count : {"200", "1000"}) {
+      const double room = Median(roomFrame_, count);
+      if (room50 <= 0 || room <= 0) {
+        std::printf("\nmonster room's frame, %s / 50 monsters: not measured\n", count);
+        continue;
+      }
+      std::printf(
+          "\nmonster room's frame, %s / 50 monsters: %.2fx (%.0f us against %.0f us, medians of %zu "
+          "runs%s)\n",
+          count, room / room50, room, room50, roomFrame_.at(count).size(),
+          std::string(count) == "200" ? "; goal 5x or less" : "");
+    }
+    const double few = Median(perActor_, "50"), many = Median(perActor_, "1000");
     if (few <= 0 || many <= 0) {
       std::printf("\nper-actor cost, 1000 / 50 spread actors: not measured\n");
       return;
@@ -193,20 +250,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   // The median of the runs of a count, 0 when there were none.
-  double Median(const std::string& count) const {
-    const auto it = perActor_.find(count);
-    if (it == perActor_.end() || it->second.empty()) return 0;
+  static double Median(const std::map<std::string, std::vector<double>>& figures, const std::string& count) {
+    const auto it = figures.find(count);
+    if (it == figures.end() || it->second.empty()) return 0;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
   }
   std::map<std::string, std::vector<double>> perActor_;
+  std::map<std::string, std::vector<double>> roomFrame_;  // µs per frame, by monster count
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program finds its local copies beside itself; this program lives one folder deeper.
+  ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 0);
   halvane::bench::PinToOneCore();
   // Five runs of each count in shuffled order, each shown on its own line, unless the command
   // line says how many.

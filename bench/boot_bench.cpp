@@ -2,7 +2,8 @@
 // boot downloads. The boot runs the halvane program itself (a fresh data folder each time, so a
 // new account, against the local server it starts in-process) exactly as a player starts it;
 // the decode reads the same schema payloads the build wrote and hands each to the balance store.
-// Prints the ratio (boot / decode) after the runs.
+// The boot runs twice over: its data folder in memory and on disk. Prints both ratios (boot /
+// decode) after the runs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -62,8 +63,22 @@ int RunProgram(const fs::path& dataDir) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Where the boot's data folders go: in memory (/dev/shm, a RAM file system on Linux) or on disk
+// (beside the build tree), whatever TMPDIR says, so that the two figures mean the same anywhere.
+fs::path DataRoot(bool onDisk) {
+  const std::string name = "halvane-boot-bench-" + std::to_string(::getpid());
+  if (onDisk) return fs::path(HALVANE_BUILD_DIR) / name;
+  std::error_code ec;
+  return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") / name : fs::path();
+}
+
+// state.range(0): 1 with the data folder on disk, 0 in memory.
 void Boot_NewAccount(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / ("halvane-boot-bench-" + std::to_string(::getpid()));
+  const fs::path root = DataRoot(state.range(0) == 1);
+  if (root.empty()) {
+    state.SkipWithError("no file system in memory (/dev/shm) on this machine");
+    return;
+  }
   int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -78,7 +93,13 @@ void Boot_NewAccount(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(root, ec);
 }
-BENCHMARK(Boot_NewAccount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Boot_NewAccount)
+    ->ArgName("on_disk")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 void Decode_BalanceBytes(benchmark::State& state) {
   const std::vector<Payload> payloads = BalancePayloads();
@@ -105,19 +126,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-        seconds_[run.run_name.function_name] =
+        seconds_[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
             run.real_accumulated_time / static_cast<double>(run.iterations);
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatio() const {
-    auto boot = seconds_.find("Boot_NewAccount");
-    auto decode = seconds_.find("Decode_BalanceBytes");
-    if (boot == seconds_.end() || decode == seconds_.end() || decode->second <= 0) {
-      std::printf("\nboot / decode: not measured\n");
-      return;
+    std::printf("\n");
+    for (const auto& [where, name] : {std::pair("in memory", "Boot_NewAccount/on_disk:0"),
+                                      std::pair("on disk", "Boot_NewAccount/on_disk:1")}) {
+      auto boot = seconds_.find(name);
+      auto decode = seconds_.find("Decode_BalanceBytes");
+      if (boot == seconds_.end() || decode == seconds_.end() || decode->second <= 0) {
+        std::printf("boot %s / decode: not measured\n", where);
+        continue;
+      }
+      std::printf("boot %s / decode: %.1f (boot %.1f ms, decode %.3f ms)\n", where,
+                  boot->second / decode->second, boot->second * 1e3, decode->second * 1e3);
     }
-    std::printf("\nboot / decode: %.1f (boot %.1f ms, decode %.3f ms)\n", boot->second / decode->second,
-                boot->second * 1e3, decode->second * 1e3);
   }
 
  private:

@@ -1,13 +1,18 @@
 // One invocation round trip through HubConnection against the local server, next to a bare
 // WebSocket echo of the same bytes on loopback: what the hub client and server add on top of
-// the socket. The run ends with the ratio of the two (the goal is within 1.5x of the echo).
+// the socket. The run ends with the ratio of the two sides' medians over interleaved repetitions
+// (the goal is within 1.5x of the echo).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/TestHost.h"
 #include "platform/hub/HubConnection.h"
@@ -104,29 +109,58 @@ void BM_BareWebSocketEcho(benchmark::State& state) {
 BENCHMARK(BM_HubInvokeRoundTrip)->UseRealTime();
 BENCHMARK(BM_BareWebSocketEcho)->UseRealTime();
 
-// Keeps each benchmark's real time per iteration to print the ratio at the end.
+// Keeps each benchmark's real time per iteration, repetition by repetition, for the ratio of the
+// medians printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+        seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
+                                                      static_cast<double>(run.iterations));
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> seconds;
+  double Median(const std::string& name) const {
+    const auto it = seconds.find(name);
+    if (it == seconds.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  std::map<std::string, std::vector<double>> seconds;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The two sides take turns, five repetitions each in shuffled order, so that a burst of the
+  // machine's other work falls on both: one run of each in turn moved the ratio from 0.65x to 1.69x
+  // within minutes.
+  std::vector<char*> args(argv, argv + argc);
+  const bool repetitionsGiven = std::any_of(args.begin() + 1, args.end(), [](const char* a) {
+    return std::string_view(a).starts_with("--benchmark_repetitions");
+  });
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleaving});
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto hub = reporter.seconds.find("BM_HubInvokeRoundTrip");
-  const auto bare = reporter.seconds.find("BM_BareWebSocketEcho");
-  if (hub != reporter.seconds.end() && bare != reporter.seconds.end() && bare->second > 0) {
-    std::printf("hub round trip / bare echo: %.2fx (goal: at most 1.5x)\n", hub->second / bare->second);
+  const double hub = reporter.Median("BM_HubInvokeRoundTrip"), bare = reporter.Median("BM_BareWebSocketEcho");
+  if (hub > 0 && bare > 0) {
+    std::printf(
+        "hub round trip / bare echo: %.2fx, the medians of %zu and %zu interleaved runs (goal: at most "
+        "1.5x)\n",
+        hub / bare, reporter.seconds["BM_HubInvokeRoundTrip"].size(),
+        reporter.seconds["BM_BareWebSocketEcho"].size());
+  } else {
+    std::printf("hub round trip / bare echo: not measured\n");
   }
   benchmark::Shutdown();
   return 0;

@@ -272,14 +272,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("reads with the file: %.0f/s from 10 clients, %.0f/s from 1 (%.2fx; goal: at least 3x)\n",
                   tenRate, oneRate, tenRate / oneRate);
     }
+    // Each kind against its reference in this run: the same handlers over the store in memory,
+    // which syncs nothing (the server's own lower bound); and the changes against the reads, both
+    // with the file.
     for (const char* kind : {"changes:0", "changes:1"}) {
       const auto file = seconds_.find(std::string("BM_Requests/file:1/") + kind + "/real_time");
       const auto memory = seconds_.find(std::string("BM_Requests/file:0/") + kind + "/real_time");
       if (file == seconds_.end() || memory == seconds_.end()) continue;
-      std::printf("%s over %d connections: %.0f requests/s with the file, %.0f in memory (%.2fx)\n",
-                  std::string(kind) == "changes:1" ? "changes" : "reads", Connections,
-                  Connections / file->second, Connections / memory->second, file->second / memory->second);
+      std::printf(
+          "%s over %d connections: %.0f requests/s with the file, %.0f in memory (the file costs %.2fx the "
+          "store in memory)\n",
+          std::string(kind) == "changes:1" ? "changes" : "reads", Connections, Connections / file->second,
+          Connections / memory->second, file->second / memory->second);
     }
+    const auto changes = seconds_.find("BM_Requests/file:1/changes:1/real_time");
+    const auto reads = seconds_.find("BM_Requests/file:1/changes:0/real_time");
+    if (changes != seconds_.end() && reads != seconds_.end() && reads->second > 0)
+      std::printf("a change with the file costs %.2fx a read with the file\n",
+                  changes->second / reads->second);
   }
 
  private:

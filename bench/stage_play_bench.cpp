@@ -1,8 +1,11 @@
 // Chapter 1 played headless, stage by stage, by the program's own code in this process (a new
 // account against the local server it starts in-process, as `halvane --auto-test 1
-// --stage-by-stage` plays it), timing only the frames of each stage: the boot and the lobby
-// between stages are left out. Prints, per stage and for the chapter, the ratio of the stage's
-// play time (simulated seconds) to the wall time its frames took.
+// --stage-by-stage` plays it). Each stage is timed twice: its frames alone (the stage-run frames
+// from its first to its last) and as a whole, from its entry (the lobby's road into it, or the end
+// of the stage before when it is loaded from there) to its teardown's end (the lobby back, or the
+// next stage's entry): loading, play, result and return; the boot is left out. Prints, after the runs,
+// figures of runs that happened: the median run's chapter (play seconds over the wall time of its frames),
+// the lowest of the runs' slowest stages, each stage's median, and the same for whole stages.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,15 +25,20 @@ namespace {
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
+double Seconds(Steady::duration d) { return std::chrono::duration<double>(d).count(); }
+
 struct StageFigure {
   double playSeconds = 0;
-  double wallSeconds = 0;
+  double frameSeconds = 0;  // the wall time of its frames
+  double wholeSeconds = 0;  // road in to lobby back
+  double Frames() const { return frameSeconds > 0 ? playSeconds / frameSeconds : 0; }
+  double Whole() const { return wholeSeconds > 0 ? playSeconds / wholeSeconds : 0; }
 };
 
 // Every stage of every run, in the order played (a run plays stages 1 to 5).
 std::vector<std::vector<StageFigure>> runs;
 
-// One chapter run; the stages' frame times are added to `stages`. Returns the program's exit code.
+// One chapter run; its stages are added to `stages`. Returns the program's exit code.
 int PlayChapter(const fs::path& data, std::vector<StageFigure>& stages) {
   std::vector<std::string> args = {"halvane",     "--data-dir",      data.string(), "--seed",
                                    "1",           "--auto-test",     "1",           "--report",
@@ -38,25 +46,56 @@ int PlayChapter(const fs::path& data, std::vector<StageFigure>& stages) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::FILE* out = std::fopen("/dev/null", "w");
+  // The run's lines are kept, to be shown when it fails.
+  std::FILE* out = std::tmpfile();
   halvane::app::ProgramHooks hooks;
   hooks.stageOut = out;
   double lastSimulated = -1;
-  Steady::time_point lastFrame;
-  // A stage's frames are the stage-run frames from its first to its last: the simulated seconds
-  // start again at a new stage.
+  Steady::time_point lastFrame, roadBegan;
+  bool onRoad = false, roadToNewStage = false;
+  // A stage's frames are the stage-run frames from its first to its last: a new stage begins on
+  // its road, or where the simulated seconds start again.
   hooks.onStageFrame = [&](double simulated) {
     const Steady::time_point now = Steady::now();
-    if (simulated < lastSimulated || stages.empty()) {
+    if (roadToNewStage || simulated < lastSimulated || stages.empty()) {
+      roadToNewStage = false;
       stages.emplace_back();
     } else {
       stages.back().playSeconds += simulated - lastSimulated;
-      stages.back().wallSeconds += std::chrono::duration<double>(now - lastFrame).count();
+      stages.back().frameSeconds += Seconds(now - lastFrame);
     }
     lastSimulated = simulated;
     lastFrame = now;
   };
+  const auto stageEnded = [&] {
+    if (!onRoad || stages.empty()) return;
+    onRoad = false;
+    stages.back().wholeSeconds = Seconds(Steady::now() - roadBegan);
+  };
+  // A stage begins on the lobby's road into it or, loaded from the stage before, where that one's
+  // teardown ended; it ends with the lobby back, or where the next one begins.
+  hooks.onStageMoment = [&](const std::string& moment) {
+    if (moment == "road" || moment == "stage") {
+      stageEnded();
+      roadBegan = Steady::now();
+      onRoad = true;
+      roadToNewStage = true;
+    } else if (moment == "back") {
+      stageEnded();
+    }
+  };
+  // The last stage's lobby may not come back before the run ends: its end is the run's.
+  hooks.afterStage = [&](int) { stageEnded(); };
   const int code = halvane::app::RunProgram(static_cast<int>(args.size()), argv.data(), hooks);
+  if (out && code != 0) {
+    // Its last lines say which stage was not won and why.
+    std::string lines;
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;) lines += static_cast<char>(c);
+    const size_t from = lines.size() > 2000 ? lines.find('\n', lines.size() - 2000) : 0;
+    std::fprintf(stderr, "stage_play_bench: the chapter run ended with %d; its last lines:\n%s\n", code,
+                 lines.substr(from == std::string::npos ? 0 : from).c_str());
+  }
   if (out) std::fclose(out);
   return code;
 }
@@ -74,47 +113,75 @@ void Chapter1_StageFrames(benchmark::State& state) {
       break;
     }
     double wall = 0;
-    for (const StageFigure& s : stages) wall += s.wallSeconds;
+    for (const StageFigure& s : stages) wall += s.frameSeconds;
     state.SetIterationTime(wall);
     runs.push_back(std::move(stages));
   }
   std::error_code ec;
   fs::remove_all(root, ec);
 }
-BENCHMARK(Chapter1_StageFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// Five runs, so that the median is a run of its own with two on each side.
+BENCHMARK(Chapter1_StageFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// One kind of figure (frames alone or whole stages) over the runs.
+void PrintFigure(const char* what, double (StageFigure::*ratio)() const, double StageFigure::*wall) {
+  size_t count = 0;
+  for (const auto& r : runs) count = std::max(count, r.size());
+  std::printf("\nstage play time / wall time of %s (%zu runs):\n", what, runs.size());
+  for (size_t i = 0; i < count; ++i) {
+    std::vector<double> ratios;
+    for (const auto& r : runs)
+      if (i < r.size() && (r[i].*ratio)() > 0) ratios.push_back((r[i].*ratio)());
+    if (ratios.empty()) continue;
+    std::printf("  Chapter1_Stage%zu: median %.0fx (runs %.0fx to %.0fx)\n", i + 1, Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+  }
+  // Each run's chapter and its slowest stage, as that run played them.
+  std::vector<double> chapters, slowest;
+  for (const auto& r : runs) {
+    double play = 0, seconds = 0, worst = 0;
+    bool whole = true;
+    for (const StageFigure& s : r) {
+      const double x = (s.*ratio)();
+      if (x <= 0) {
+        whole = false;
+        continue;
+      }
+      play += s.playSeconds;
+      seconds += s.*wall;
+      worst = worst == 0 ? x : std::min(worst, x);
+    }
+    if (!whole || seconds <= 0) continue;
+    chapters.push_back(play / seconds);
+    slowest.push_back(worst);
+  }
+  if (chapters.empty()) {
+    std::printf("  chapter: not measured\n");
+    return;
+  }
+  std::printf(
+      "  chapter: median run %.0fx (runs %.0fx to %.0fx); slowest stage of a run, lowest %.0fx (median "
+      "%.0fx)\n",
+      Median(chapters), *std::min_element(chapters.begin(), chapters.end()),
+      *std::max_element(chapters.begin(), chapters.end()), *std::min_element(slowest.begin(), slowest.end()),
+      Median(slowest));
+}
 
 void PrintRatios() {
   if (runs.empty()) {
-    std::printf("\nstage play time / wall time of its frames: not measured\n");
+    std::printf("\nstage play time / wall time: not measured\n");
     return;
   }
-  // The stages of all runs, stage by stage (the fastest run of each, the least disturbed by the
-  // machine's other work), then the chapter.
-  size_t count = 0;
-  for (const auto& r : runs) count = std::max(count, r.size());
-  std::printf("\nstage play time / wall time of its frames (best of %zu runs):\n", runs.size());
-  double play = 0, wall = 0, worst = 0;
-  for (size_t i = 0; i < count; ++i) {
-    double best = -1;
-    StageFigure shown;
-    for (const auto& r : runs) {
-      if (i >= r.size() || r[i].wallSeconds <= 0) continue;
-      const double ratio = r[i].playSeconds / r[i].wallSeconds;
-      if (ratio > best) {
-        best = ratio;
-        shown = r[i];
-      }
-    }
-    if (best < 0) continue;
-    play += shown.playSeconds;
-    wall += shown.wallSeconds;
-    worst = worst == 0 ? best : std::min(worst, best);
-    std::printf("  Chapter1_Stage%zu: %.0fx (%.1f s of play in %.1f ms)\n", i + 1, best, shown.playSeconds,
-                shown.wallSeconds * 1e3);
-  }
-  if (wall > 0)
-    std::printf("  chapter: %.0fx (%.1f s in %.1f ms), slowest stage %.0fx\n", play / wall, play, wall * 1e3,
-                worst);
+  PrintFigure("its frames", &StageFigure::Frames, &StageFigure::frameSeconds);
+  PrintFigure("the whole stage, entry to teardown", &StageFigure::Whole, &StageFigure::wholeSeconds);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A frame of the game's window at 540x960 under SDL's offscreen (software) driver: the lobby of a
-// new account (its opening over, what the boot opened over it hidden) and the fight of
-// Chapter1_Stage3 (stages 1 and 2 won first, on the same data folder, so the stage is open). The
+// new account after its opening, bare (what the boot opened over it hidden) and as the player sees
+// it, under the popup the boot opened (the Starter Package); the fight of Chapter1_Stage3 (stages 1
+// and 2 won first, on the same data folder, so the stage is open); and a room of 200 monsters. The
 // program runs inside this process on the source tree's content, and the bench draws the running
 // game into a window of its own, timing the engine's tick (the game's own work and the UI layout)
 // apart from the window's drawing (the frame drawn, presented and shown). Pinned to one core.
@@ -22,6 +23,7 @@
 #include "engine/Engine.h"
 #include "engine/MainThreadQueue.h"
 #include "hub/Core.h"
+#include "monster_room.h"
 #include "pin_to_one_core.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/lobby/MainMenu.h"
@@ -80,7 +82,9 @@ struct Split {
 
 constexpr int kWarmFrames = 60;
 
-void BM_LobbyFrame(benchmark::State& state) {
+// The lobby's frames after its opening: bare (what the boot opened over it hidden) or as a new
+// account sees it, under the popup the boot opened (the Starter Package's offer).
+void LobbyFrames(benchmark::State& state, bool underBootPopup) {
   DataFolder data;
   Split split;
   app::ProgramHooks hooks;
@@ -97,7 +101,18 @@ void BM_LobbyFrame(benchmark::State& state) {
       state.SkipWithError("the lobby's opening did not end");
       return;
     }
-    if (Core* core = Core::Instance(); core && core->uiPopUpManager) core->uiPopUpManager->HideAll();
+    Core* core = Core::Instance();
+    UIPopUpManagerLink* popUps = core ? core->uiPopUpManager.Get() : nullptr;
+    if (!popUps) {
+      state.SkipWithError("no popup manager");
+      return;
+    }
+    if (!underBootPopup) {
+      popUps->HideAll();
+    } else if (!popUps->IsViewPopUps()) {
+      state.SkipWithError("the boot opened no popup over the lobby");
+      return;
+    }
     for (int i = 0; i < kWarmFrames; ++i) {
       engine.Tick();
       window->DrawFrame();
@@ -118,6 +133,9 @@ void BM_LobbyFrame(benchmark::State& state) {
     state.SkipWithError("the program did not reach the lobby");
   split.Report(state);
 }
+
+void BM_LobbyFrame(benchmark::State& state) { LobbyFrames(state, false); }
+void BM_LobbyUnderBootPopupFrame(benchmark::State& state) { LobbyFrames(state, true); }
 
 void BM_StageFrame(benchmark::State& state) {
   DataFolder data;
@@ -177,8 +195,54 @@ void BM_StageFrame(benchmark::State& state) {
   split.Report(state);
 }
 
+// The window's frame of a room of 200 of the game's own monsters (bench/monster_room.h): the stage
+// run's tick with the crowd's avoidance, paths and attacks, and the drawing of the crowd.
+void BM_MonsterRoomFrame(benchmark::State& state) {
+  DataFolder data;
+  halvane::bench::MonsterRoom room;
+  room.count = 200;
+  room.hooks.stageOut = std::tmpfile();
+  Split split;
+  std::unique_ptr<platform::GameWindow> window;
+  int warm = 0;
+  Clock::time_point lastDrawn;
+  room.frame = [&](int) {
+    const Clock::time_point ticked = Clock::now();
+    if (!window) {
+      window = OpenWindow(state);
+      if (!window) return false;
+    }
+    if (++warm <= kWarmFrames) {
+      window->DrawFrame();
+      lastDrawn = Clock::now();
+      return true;
+    }
+    if (!state.KeepRunning()) {
+      window.reset();
+      return false;
+    }
+    window->DrawFrame();
+    const Clock::time_point drawn = Clock::now();
+    state.SetIterationTime(Seconds(drawn - lastDrawn));
+    split.tick += Seconds(ticked - lastDrawn);
+    split.draw += Seconds(drawn - ticked);
+    ++split.frames;
+    lastDrawn = Clock::now();
+    return true;
+  };
+  std::string error;
+  halvane::bench::RunMonsterRoom(data.path, room, error);
+  window.reset();
+  std::fclose(room.hooks.stageOut);
+  if (split.frames == 0)
+    state.SkipWithError(error.empty() ? "the room's frames were not drawn" : error.c_str());
+  split.Report(state);
+}
+
 BENCHMARK(BM_LobbyFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LobbyUnderBootPopupFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonsterRoomFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps each frame's cost, for the lines against the goals printed after the runs.
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -196,7 +260,14 @@ class GoalReporter : public benchmark::ConsoleReporter {
   void PrintGoals() const {
     std::printf("\n");
     Line("BM_LobbyFrame", "lobby frame", 8);
+    Line("BM_LobbyUnderBootPopupFrame", "lobby frame under the boot's popup", 8);
     Line("BM_StageFrame", "Chapter1_Stage3 frame", 4);
+    Line("BM_MonsterRoomFrame", "frame of a room of 200 monsters", 4);
+    const auto bare = figures_.find("BM_LobbyFrame");
+    const auto popup = figures_.find("BM_LobbyUnderBootPopupFrame");
+    if (bare != figures_.end() && popup != figures_.end() && bare->second.frameMs > 0)
+      std::printf("lobby under the boot's popup / bare lobby: %.2fx (goal: at most 1.5x)\n",
+                  popup->second.frameMs / bare->second.frameMs);
   }
 
  private:

@@ -209,7 +209,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   std::optional<std::pair<int32_t, int32_t>> playedKeyOf;
   std::string playedKeyText;
   const std::string noKey;
-  bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false;
+  bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false, awaySeen = false;
   double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, roomSeconds = 0;
   int32_t stages = 0;
   int code = AutoTestAllWon;
@@ -255,10 +255,16 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         autoMoveSet = false;
         stageSeconds = 0;
         shownFloor = -1;
+        // Loaded from the stage before: this one begins where that one's teardown ended.
+        if (hooks.onMoment) hooks.onMoment("stage", "");
       }
       roadBegan = false;
     }
     inStageSeen = inStage;
+    // The lobby back from a stage ends the stage as a whole: its road in, its play and its return.
+    const bool away = road || inStage;
+    if (!away && awaySeen && hooks.onMoment) hooks.onMoment("back", "");
+    awaySeen = away;
     if (road || inStage) {
       lobbySeconds = 0;
       stageSeconds += FrameSeconds;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -24,6 +25,10 @@ struct ProgramHooks {
   std::function<void(engine::Engine&)> afterLobby;
   // Each frame of the stage run, with the simulated seconds so far.
   std::function<void(double)> onStageFrame;
+  // With --auto-test, headless: as a stage begins, "road" (the lobby's road into it) or "stage"
+  // (loaded from the stage before, without the lobby), and "back" when the lobby is back from one:
+  // what a caller times a whole stage between.
+  std::function<void(const std::string& moment)> onStageMoment;
   // A play limit for the stage run in place of the stage's own (seconds).
   std::optional<double> stagePlayLimit;
   // With --auto-test --stage-by-stage: at most this many stages from the saved progress on, for

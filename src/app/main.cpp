@@ -114,6 +114,8 @@ int RunAutoTestForm(ProgramRun& run, ProgramOptions& options, const ProgramHooks
   TestStageHooks runHooks;
   runHooks.onFrame = hooks.onStageFrame;
   runHooks.playLimitSeconds = hooks.stagePlayLimit;
+  if (hooks.onStageMoment)
+    runHooks.onMoment = [&](const std::string& moment, const std::string&) { hooks.onStageMoment(moment); };
   if (window) {
     runHooks.afterTick = [&] { window->Frame(engine); };
     runHooks.stop = [&] { return window->closed(); };

@@ -1086,8 +1086,10 @@ void FrameDrawer::RunCommand(const Command& command) {
         SDL_SetTextureBlendMode(command.texture, blend);
       else
         SDL_SetRenderDrawBlendMode(renderer_, blend);
-      if (command.texture && command.blended && !command.neutralTint) {
+      // See-through quads, and opaque colour quads (a panel's fill), are kept at rest as their pixels.
+      if ((command.blended || !command.texture) && !command.neutralTint) {
         BlendedQuads(command);
+        if (!command.texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         break;
       }
       SDL_RenderGeometry(renderer_, command.texture, vertices_.data() + command.firstVertex,
@@ -1124,8 +1126,9 @@ void FrameDrawer::BlendedQuads(const Command& command) {
   const int vertexCount = static_cast<int>(command.vertexCount);
   const size_t quads = command.vertexCount / 4;
   // Quads are four corners and six indices each, in order; anything else goes to the renderer whole.
+  // A picture's quads need its pixels; a colour's (a popup's dimming, a panel's tint) need none.
   const bool byQuads = target_ && command.vertexCount == quads * 4 && command.indexCount == quads * 6 &&
-                       imagePixels_.count(command.texture) > 0 && TargetAtHand();
+                       (!command.texture || imagePixels_.count(command.texture) > 0) && TargetAtHand();
   if (!byQuads) {
     SDL_RenderGeometry(renderer_, command.texture, v, vertexCount, index,
                        static_cast<int>(command.indexCount));
@@ -1293,15 +1296,35 @@ inline uint32_t BlendOver(uint32_t ground, uint32_t source) {
   return mix(24) | mix(16) | mix(8) | mix(0);
 }
 
+// An opaque colour's pixel: the colour, whatever the ground.
+inline uint32_t ReplaceWith(uint32_t, uint32_t colour) { return colour; }
+
+// One pixel of a colour (straight, with its alpha) over the ground, as the renderer fills a
+// see-through triangle: each channel's share and the ground's cut to whole bytes apart, dividing by
+// 256, the alpha channel's colour being full.
+inline uint32_t FillOver(uint32_t ground, uint32_t colour) {
+  const uint32_t a = colour >> 24, keep = 255 - a;
+  const auto mix = [&](uint32_t value, int shift) {
+    return (((value * a) >> 8) + ((((ground >> shift) & 0xFF) * keep) >> 8)) << shift;
+  };
+  return mix(0xFF, 24) | mix((colour >> 16) & 0xFF, 16) | mix((colour >> 8) & 0xFF, 8) |
+         mix(colour & 0xFF, 0);
+}
+
 }  // namespace
 
 bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPicture& entry) {
   if (!Scratch()) return false;
-  ImagePixels& image = imagePixels_[command.texture];
-  if (!image.picture) return false;
-  if (!image.scratch) {
-    image.scratch = SDL_CreateTextureFromSurface(scratchRenderer_, image.picture);
-    if (!image.scratch) return false;
+  // A colour quad has no picture: the renderer's fill of it is learnt as a picture's sampling is.
+  SDL_Texture* scratchTexture = nullptr;
+  if (command.texture) {
+    ImagePixels& image = imagePixels_[command.texture];
+    if (!image.picture) return false;
+    if (!image.scratch) {
+      image.scratch = SDL_CreateTextureFromSurface(scratchRenderer_, image.picture);
+      if (!image.scratch) return false;
+    }
+    scratchTexture = image.scratch;
   }
   const SDL_Vertex* v = vertices_.data() + command.firstVertex;
   const int* index = indices_.data() + command.firstIndex + 6 * quad;
@@ -1314,10 +1337,14 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
     return reinterpret_cast<uint32_t*>(pixels + (by0 + y) * scratch_->pitch)[bx0 + x];
   };
   const auto draw = [&](SDL_BlendMode blend) {
-    SDL_SetTextureBlendMode(image.scratch, blend);
+    if (scratchTexture)
+      SDL_SetTextureBlendMode(scratchTexture, blend);
+    else
+      SDL_SetRenderDrawBlendMode(scratchRenderer_, blend);
     SDL_RenderSetClipRect(scratchRenderer_, nullptr);
-    SDL_RenderGeometry(scratchRenderer_, image.scratch, v, static_cast<int>(command.vertexCount), index, 6);
+    SDL_RenderGeometry(scratchRenderer_, scratchTexture, v, static_cast<int>(command.vertexCount), index, 6);
     SDL_RenderFlush(scratchRenderer_);
+    if (!scratchTexture) SDL_SetRenderDrawBlendMode(scratchRenderer_, SDL_BLENDMODE_BLEND);
   };
   // What the renderer samples, written as it is onto a see-through ground.
   for (int y = 0; y < bh; ++y) std::memset(&at(0, y), 0, 4 * static_cast<size_t>(bw));
@@ -1330,19 +1357,23 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
         sampled[y * bw + x] = a == 0 ? 0 : p;
         continue;
       }
+      // A colour is kept as drawn; a picture's sampling premultiplied, as it is blended.
       const auto pre = [&](int shift) { return ((((p >> shift) & 0xFF) * a) / 255) << shift; };
-      sampled[y * bw + x] = (a << 24) | pre(16) | pre(8) | pre(0);
+      sampled[y * bw + x] = scratchTexture ? (a << 24) | pre(16) | pre(8) | pre(0) : p;
     }
+  // An opaque colour replaces what is under it; the renderer draws it unblended.
+  const bool opaqueFill = !scratchTexture && !command.blended;
+  const auto blend = scratchTexture ? BlendOver : opaqueFill ? ReplaceWith : FillOver;
   // Blended by hand over two made-up grounds, it must give what the renderer blends there.
   for (const uint32_t seed : {0x1234567u, 0x89ABCDEu}) {
     for (int y = 0; y < bh; ++y)
       for (int x = 0; x < bw; ++x) at(x, y) = MadeUpPixel(x, y, seed);
-    draw(SDL_BLENDMODE_BLEND);
+    draw(opaqueFill ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     for (int y = 0; y < bh; ++y)
       for (int x = 0; x < bw; ++x) {
         const uint32_t source = sampled[y * bw + x];
         const uint32_t ground = MadeUpPixel(x, y, seed);
-        if (at(x, y) != ((source >> 24) == 0 ? ground : BlendOver(ground, source))) return false;
+        if (at(x, y) != ((source >> 24) == 0 ? ground : blend(ground, source))) return false;
       }
   }
   // Only the box of what shows is kept.
@@ -1352,6 +1383,8 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
       if (sampled[y * bw + x] >> 24)
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   entry.pixels.clear();
+  entry.colour = !scratchTexture;
+  entry.opaque = opaqueFill;
   entry.x = bx0, entry.y = by0, entry.w = 0, entry.h = 0;
   if (x1 < x0) return true;  // nothing of it shows
   entry.x = bx0 + x0, entry.y = by0 + y0, entry.w = x1 - x0 + 1, entry.h = y1 - y0 + 1;
@@ -1363,12 +1396,43 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
 
 void FrameDrawer::BlendResting(const RestingPicture& picture) {
   auto* rows = static_cast<uint8_t*>(target_->pixels);
+  const auto blendRows = [&](auto blend) {
+    for (int y = 0; y < picture.h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(rows + (picture.y + y) * target_->pitch) + picture.x;
+      const uint32_t* from = &picture.pixels[y * picture.w];
+      for (int x = 0; x < picture.w; ++x) {
+        const uint32_t source = from[x];
+        if (source >> 24) row[x] = blend(row[x], source);
+      }
+    }
+  };
+  if (!picture.colour) {
+    blendRows(BlendOver);
+    return;
+  }
+  // A colour's pixels are all one colour where it shows: the colour's share of each channel is
+  // worked out once, the ground's two channels at a time (no channel's product leaves its 16 bits,
+  // nor a sum its byte), with a plain select per pixel so the rows run without a branch.
+  uint32_t colour = 0;
+  for (const uint32_t p : picture.pixels)
+    if (p >> 24) {
+      colour = p;
+      break;
+    }
+  const uint32_t a = colour >> 24, keep = 255 - a;
+  const uint32_t share = picture.opaque ? colour : FillOver(0, colour);
   for (int y = 0; y < picture.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(rows + (picture.y + y) * target_->pitch) + picture.x;
     const uint32_t* from = &picture.pixels[y * picture.w];
+    if (picture.opaque) {
+      for (int x = 0; x < picture.w; ++x) row[x] = (from[x] >> 24) ? share : row[x];
+      continue;
+    }
     for (int x = 0; x < picture.w; ++x) {
-      const uint32_t source = from[x];
-      if (source >> 24) row[x] = BlendOver(row[x], source);
+      const uint32_t ground = row[x];
+      const uint32_t kept = ((((ground & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu) |
+                            ((((ground >> 8) & 0x00FF00FFu) * keep) & 0xFF00FF00u);
+      row[x] = (from[x] >> 24) ? share + kept : ground;
     }
   }
 }

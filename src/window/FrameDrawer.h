@@ -183,14 +183,17 @@ class FrameDrawer {
   std::vector<Command> lastCommands_;
   std::vector<SDL_Vertex> lastVertices_;
   std::vector<int> lastIndices_;
-  // A see-through picture (a figure, an icon) drawn at rest: its pixels as the renderer samples
-  // them, alpha premultiplied, blended by hand from its second frame at one place on. It is
-  // kept only once blending it by hand gave the renderer's own pixels over made-up grounds.
+  // A see-through picture (a figure, an icon) or a colour quad (a popup's dimming, an opaque
+  // panel) drawn at rest: its pixels as the renderer samples them, alpha premultiplied (a colour's
+  // as drawn), blended by hand (an opaque colour copied) from its second frame at one place on. It is kept
+  // only once blending it by hand gave the renderer's own pixels over made-up grounds.
   struct RestingPicture {
     std::vector<uint32_t> pixels;
     int x = 0, y = 0, w = 0, h = 0;
     bool ready = false;
     bool unfit = false;        // blending by hand did not give the renderer's pixels: never kept
+    bool colour = false;       // a colour quad's: its colour as drawn, blended as the renderer fills
+    bool opaque = false;       // an opaque colour quad's: its colour replaces the ground
     int64_t usedInFrame = -2;  // none yet
   };
   std::map<std::pair<const SDL_Texture*, std::array<float, 20>>, RestingPicture> resting_;

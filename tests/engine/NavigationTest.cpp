@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -8,6 +12,7 @@
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
 #include "engine/navigation/AvoidanceAgent.h"
+#include "engine/navigation/Orca.h"
 #include "engine/navigation/PathAgent.h"
 #include "engine/navigation/PathGrid.h"
 #include "engine/navigation/Seeker.h"
@@ -420,6 +425,90 @@ TEST_F(PathGridScanTest, AvoidanceAgentsKeepApartUnlessTheyDoNotCollideWithEachO
   EXPECT_NEAR(0.2f, locked->CalculateMovementDelta(0.1f).magnitude(), 1e-5f);
   locked->SetEnabled(false);
   EXPECT_EQ(Vector3(), locked->CalculateMovementDelta(0.1f));
+}
+
+// What an agent's next velocity is when it looks at every other live agent: those within its
+// reach that it collides with, the nearest `cap` of them when there are more (ties to the one
+// enabled first), in the order they were enabled.
+Vector3 AvoidAllInReach(const std::vector<engine::AvoidanceAgent*>& all, size_t ia,
+                        const std::vector<Vector3>& velocities, float dt, size_t cap) {
+  const engine::AvoidanceAgent* a = all[ia];
+  const Vector3 pa = a->transform()->position();
+  std::vector<std::pair<float, size_t>> near;
+  for (size_t ib = 0; ib < all.size(); ++ib) {
+    const engine::AvoidanceAgent* b = all[ib];
+    if (ib == ia || (a->collidesWith & b->layer) == 0) continue;
+    const Vector3 d = b->transform()->position() - pa;
+    const float d2 = d.x * d.x + d.z * d.z;
+    if (d2 <= a->neighbourDistance * a->neighbourDistance) near.emplace_back(d2, ib);
+  }
+  if (near.size() > cap) {
+    std::sort(near.begin(), near.end());
+    near.resize(cap);
+    std::sort(near.begin(), near.end(), [](auto x, auto y) { return x.second < y.second; });
+  }
+  const engine::orca::V2 va{velocities[ia].x, velocities[ia].z};
+  std::vector<engine::orca::Line> lines;
+  for (const auto& [d2, ib] : near) {
+    const engine::AvoidanceAgent* b = all[ib];
+    const Vector3 d = b->transform()->position() - pa;
+    const bool still = b->locked;
+    const engine::orca::V2 vb =
+        still ? engine::orca::V2{} : engine::orca::V2{velocities[ib].x, velocities[ib].z};
+    engine::orca::Line line =
+        engine::orca::OrcaLine({d.x, d.z}, va - vb, a->radius + b->radius, a->timeHorizon, dt);
+    if (still) line.point = line.point * 2;
+    lines.push_back(line);
+  }
+  const Vector3 to = a->target() - pa;
+  const float speed = 2, distance = std::sqrt(to.x * to.x + to.z * to.z);
+  const float v = std::min(speed, distance / dt);
+  const engine::orca::V2 preferred{to.x * (v / distance), to.z * (v / distance)};
+  const engine::orca::V2 out =
+      engine::orca::Solve(lines, std::vector<engine::orca::V2>(lines.size(), va), preferred, speed);
+  return {out.x, 0, out.y};
+}
+
+// A crowd, some of it locked and on two layers: each agent's velocity is the one it gets looking at
+// every other agent in its reach, when the crowd is scattered wider than the reach and when it is
+// packed so close that every agent has more in reach than the 32 it avoids (the nearest of them).
+TEST_F(PathGridScanTest, ACrowdAvoidsTheOthersInReachAndWhenPackedTheNearest) {
+  constexpr size_t kCap = 32;
+  for (const float halfWidth : {40.0f, 6.0f}) {
+    SCOPED_TRACE(halfWidth);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-halfWidth, halfWidth);
+    std::vector<engine::AvoidanceAgent*> agents;
+    for (int i = 0; i < 120; ++i) {
+      engine::GameObject* o = engine::GameObject::Create("Agent");
+      o->transform()->SetPosition({place(random), 0, place(random)});
+      auto* a = o->AddComponent<engine::AvoidanceAgent>();
+      a->radius = 0.5f;
+      a->neighbourDistance = i % 7 == 0 ? 3.0f : 10.0f;
+      a->layer = i % 5 == 0 ? 1u << 1 : 1u << 0;
+      a->collidesWith = i % 11 == 0 ? 1u << 1 : 0xFFFFFFFFu;
+      a->locked = i % 13 == 0;
+      a->SetTarget({place(random), 0, place(random)}, 2, 2);
+      agents.push_back(a);
+    }
+    auto& world = engine::AvoidanceWorld::Current();
+    world.Step(0.05f);  // every agent under way, so that their velocities enter the next step
+    std::vector<Vector3> before;
+    for (auto* a : agents) before.push_back(a->velocity());
+    world.Step(0.05f);
+    int turned = 0;
+    for (size_t i = 0; i < agents.size(); ++i) {
+      if (agents[i]->locked) continue;
+      const Vector3 expected = AvoidAllInReach(agents, i, before, 0.05f, kCap);
+      EXPECT_NEAR(expected.x, agents[i]->velocity().x, 1e-5f) << "agent " << i;
+      EXPECT_NEAR(expected.z, agents[i]->velocity().z, 1e-5f) << "agent " << i;
+      const Vector3 alone = AvoidAllInReach(agents, i, before, 0.05f, 0);
+      turned += alone.x != expected.x || alone.z != expected.z;
+    }
+    EXPECT_GT(turned, 10) << "too few agents turned for the crowd to show anything";
+    for (auto* a : agents) engine::Destroy(a->gameObject());
+    host.Step();
+  }
 }
 
 TEST_F(PathGridScanTest, TwoDimensionalGridsScanTheTwoDimensionalColliders) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "UiTestSupport.h"
 #include "engine/ui/TextLayout.h"
@@ -151,6 +153,80 @@ TEST_F(UiTextTest, JustifiedLinesSitOnTheMiddleRowStretchedAtSpacesAndLineSpacin
   // Without spacing a left-aligned block sits as before.
   text->SetLineSpacing(0);
   EXPECT_NEAR(24 - 48, text->LineOrigin(laid, 1).y, 1e-4f);
+}
+
+// Counts the runs measured, answering as the fixed-advance measurer does.
+class CountingMeasurer final : public engine::TextMeasurer {
+ public:
+  explicit CountingMeasurer(float advanceEm) : fixed_(advanceEm, 1.2f) {}
+  float Width(std::string_view font, float size, std::u32string_view run) override {
+    ++widths;
+    return fixed_.Width(font, size, run);
+  }
+  float LineHeight(std::string_view font, float size) override { return fixed_.LineHeight(font, size); }
+  int widths = 0;
+
+ private:
+  engine::FixedAdvanceMeasurer fixed_;
+};
+
+// A text is laid out once while nothing it is laid out from changes, and every change of what the
+// layout reads (its text, a setting, its own or its parent's rectangle, the measurer) shows at once,
+// as a text made afresh with the change shows it.
+TEST_F(UiTextTest, LaysOutOnceAtRestAndAgainOnEveryChangeItReads) {
+  auto counting = std::make_shared<CountingMeasurer>(0.5f);
+  engine::ScopedTextMeasurer scoped(counting);
+  GameObject* canvas = uitest::MakeCanvas("Canvas");
+  engine::RectTransform* box = uitest::MakeRect(canvas, "Box", {}, {100, 200});
+  engine::RectTransform* rt = uitest::MakeRect(box->gameObject(), "Label", {}, {});
+  rt->SetAnchorMax({1, 1});  // as large as its box
+  auto* text = rt->gameObject()->AddComponent<TextMeshText>();
+  text->SetText("aaaa bbbb cccc");
+  text->SetFontSize(20);
+  EXPECT_EQ("aaaa bbbb\ncccc", text->displayedText());
+  const int measured = counting->widths;
+  EXPECT_GT(measured, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(2u, text->Layout().lines.size());
+  EXPECT_EQ(measured, counting->widths) << "a text at rest was measured again";
+
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    std::string shown;
+    float size;
+  } cases[] = {
+      {"text", [&] { text->SetText("aa bb"); }, "aa bb", 20},
+      {"parent's width",
+       [&] {
+         box->SetSizeDelta({40, 200});
+       },
+       "aa\nbb", 20},
+      {"wrapping", [&] { text->SetEnableWordWrapping(false); }, "aa bb", 20},
+      {"font size", [&] { text->SetFontSize(40); }, "aa bb", 40},
+      {"overflow", [&] { text->SetOverflowMode(engine::TextOverflow::Ellipsis); }, "a\xE2\x80\xA6", 40},
+      {"best fit",
+       [&] {
+         text->SetFontSizeMin(1);
+         text->SetEnableAutoSizing(true);
+       },
+       "aa bb", 16},
+      {"best fit's largest", [&] { text->SetFontSizeMax(10); }, "aa bb", 10},
+      {"tags", [&] { text->SetText("<b>a</b>"); }, "a", 10},
+      {"rich text", [&] { text->SetRichText(false); }, "<b>a</b>", 10},
+      {"own height",
+       [&] {
+         box->SetSizeDelta({40, 5});
+       },
+       "<b>a</b>", 4.15f},
+      {"measurer", [&] { engine::TextMeasurer::SetCurrent(std::make_shared<CountingMeasurer>(2.0f)); },
+       "<b>a</b>", 2.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    EXPECT_EQ(c.shown, text->displayedText());
+    EXPECT_FLOAT_EQ(c.size, text->fontSizeUsed());
+  }
 }
 
 }  // namespace

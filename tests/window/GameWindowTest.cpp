@@ -704,6 +704,76 @@ TEST(GameWindowOpen, AVideoDriverThatDoesNotExistIsRefusedWithSdlsReason) {
 
 }  // namespace
 
+// Colour quads at rest are put into the window's pixels by hand, as see-through pictures are (the
+// see-through ones blended, the opaque ones copied): they must show what the renderer draws for
+// them (a drawer without the window's pixels at hand draws every quad through it), at places
+// between pixels, overlapping, cut by a mask and partly off the window, behind a square on the move.
+TEST_F(GameWindowTest, ColourQuadsAtRestShowWhatTheRendererDraws) {
+  GameObject* canvas = BuildRedScreen();
+  const auto veil = [&](GameObject* parent, base::Vector2 at, base::Vector2 size, base::Color colour) {
+    GameObject* o = GameObject::Create("Veil", parent);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(at);
+    o->AddComponent<engine::Image>()->color = colour;
+    return rect;
+  };
+  // First after the ground, so that the frames differ from there on and the veils are drawn each.
+  engine::RectTransform* moving = veil(canvas, {0, 0}, {30, 30}, base::Color(0, 0, 1, 1));
+  veil(canvas, {0, 0}, {540, 960}, base::Color(0, 0, 0, 0.55f));  // a popup's dimming
+  veil(canvas, {-100.3f, 200.6f}, {150.45f, 75.8f}, base::Color(0.2f, 0.9f, 0.4f, 0.3f));
+  veil(canvas, {-60.7f, 230.2f}, {90.1f, 120.35f}, base::Color(1, 1, 1, 0.8f));
+  veil(canvas, {250.5f, -470.25f}, {100, 100}, base::Color(0.1f, 0.2f, 1, 0.6f));  // off the corner
+  veil(canvas, {0, -200}, {0.4f, 0.6f}, base::Color(1, 1, 0, 0.5f));               // under a pixel
+  GameObject* mask = GameObject::Create("Mask", canvas);
+  auto* maskRect = mask->AddComponent<engine::RectTransform>();
+  maskRect->SetSizeDelta({120.5f, 80.5f});
+  maskRect->SetAnchoredPosition({40.25f, -60.75f});
+  mask->AddComponent<engine::RectMask2D>();
+  veil(mask, {30, 20}, {200, 100}, base::Color(0.9f, 0.3f, 0.6f, 0.45f));
+  // Opaque panels between pixels, one over the dimming and a veil, one partly off the window.
+  veil(canvas, {120.6f, 40.3f}, {180.25f, 260.7f}, base::Color(0.12f, 0.13f, 0.18f, 1));
+  veil(canvas, {-260.4f, 470.55f}, {60.3f, 50.9f}, base::Color(1, 0.85f, 0.2f, 1));
+  host.Step();
+
+  const auto drawn = [&](bool pixelsAtHand, size_t* byHand) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    std::vector<uint32_t> pixels;
+    if (!renderer) {
+      ADD_FAILURE() << SDL_GetError();
+      return pixels;
+    }
+    {
+      platform::FrameDrawer drawer(renderer, images.path(), pixelsAtHand ? surface : nullptr);
+      // Kept from the second frame at rest on; the last frame blends the kept ones by hand.
+      for (int frame = 0; frame < 4; ++frame) {
+        moving->SetAnchoredPosition({-200.0f + 41 * static_cast<float>(frame), -300});
+        drawer.Draw(540, 960);
+      }
+      SDL_RenderFlush(renderer);
+      if (byHand) *byHand = drawer.restingPicturesDrawn();
+    }
+    for (int y = 0; y < 960; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+      pixels.insert(pixels.end(), row, row + 540);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return pixels;
+  };
+  size_t byHand = 0;
+  const std::vector<uint32_t> renderer = drawn(false, nullptr), window = drawn(true, &byHand);
+  // Every one at rest after the kept start but the one its mask cuts: the dimming, the four
+  // veils (the one under a pixel shows nothing) and the two panels.
+  EXPECT_EQ(7u, byHand) << "the colour quads at rest were not drawn by hand";
+  ASSERT_EQ(renderer.size(), window.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < renderer.size(); ++i) differing += renderer[i] != window[i];
+  EXPECT_EQ(0u, differing) << "hand-blended colour quads show other pixels than the renderer's";
+}
+
 // Pictures drawn opaque are copied and, staying in place, kept scaled from their second frame;
 // what they show must not change with that, nor lag behind when they move.
 TEST_F(GameWindowTest, AnOpaquePictureShowsTheSameWhetherNewKeptOrMoved) {

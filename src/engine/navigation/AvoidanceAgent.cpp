@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -81,6 +83,108 @@ AvoidanceWorld::AvoidanceWorld() {
 
 AvoidanceWorld& AvoidanceWorld::Current() { return Engine::Get().Service<AvoidanceWorld>(); }
 
+namespace {
+
+bool FinitePlace(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// A cell coordinate of the grid, clamped into it (a place beyond the grid's edge is in its edge
+// cell) before it becomes an integer.
+int32_t CellOf(float along, float from, float cell, int32_t cells) {
+  const float at = (along - from) / cell;
+  if (!(at > 0)) return 0;
+  if (at >= static_cast<float>(cells - 1)) return cells - 1;
+  return static_cast<int32_t>(at);
+}
+
+// Past this many cells per agent the cells grow: a grid is never much larger than its crowd.
+constexpr int64_t kCellsPerAgent = 4;
+
+// An agent avoids at most this many others, the nearest; under the cap every one in its reach, in
+// the order the agents were enabled, so that a crowd under it moves as it would with no cap.
+constexpr size_t kMostNeighbours = 32;
+
+// The live agents' places on one plane, bucketed by square cells: each agent's neighbours are
+// looked for among the cells its reach touches rather than among every other agent. Within a cell
+// the agents keep the order of the live list.
+struct Grid {
+  bool built = false;
+  float cell = 1, x0 = 0, y0 = 0;
+  int32_t columns = 1, rows = 1;
+  std::vector<Vector2> flat;      // each live agent's place on the plane
+  std::vector<uint32_t> start;    // per cell, its first entry in `members`; then the unplaced, then the end
+  std::vector<uint32_t> members;  // live indices, cell by cell
+};
+
+void Build(Grid& grid, AvoidanceAgent::Plane plane, float reach, const std::vector<Vector3>& placed) {
+  grid.built = true;
+  grid.flat.clear();
+  float x0 = std::numeric_limits<float>::max(), y0 = x0;
+  float x1 = std::numeric_limits<float>::lowest(), y1 = x1;
+  for (const Vector3& p : placed) {
+    const Vector2 f = plane == AvoidanceAgent::Plane::XZ ? Vector2(p.x, p.z) : Vector2(p.x, p.y);
+    grid.flat.push_back(f);
+    if (!FinitePlace(f)) continue;
+    x0 = std::min(x0, f.x), y0 = std::min(y0, f.y), x1 = std::max(x1, f.x), y1 = std::max(y1, f.y);
+  }
+  // No place, or places too far apart for a width: one cell.
+  if (x1 < x0 || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) x1 = x0 = y1 = y0 = 0;
+  // Cells half the longest reach wide: a search looks at the cells of a square a little over twice
+  // its reach across.
+  float cell = std::isfinite(reach) ? std::max(reach / 2, 1e-3f) : 1.0f;
+  const int64_t most = kCellsPerAgent * static_cast<int64_t>(placed.size()) + 16;
+  const auto cellsAcross = [&](float from, float to) {
+    return static_cast<int64_t>(std::min((to - from) / cell, 1e9f)) + 1;
+  };
+  while (!(cellsAcross(x0, x1) * cellsAcross(y0, y1) <= most)) cell *= 2;
+  grid.cell = cell, grid.x0 = x0, grid.y0 = y0;
+  grid.columns = static_cast<int32_t>(cellsAcross(x0, x1));
+  grid.rows = static_cast<int32_t>(cellsAcross(y0, y1));
+  // Counted into cells, then placed in the live list's order; a place that is not finite is in
+  // reach of every agent (its distance compares as no distance does), kept in a last cell of its own.
+  const size_t cells = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
+  const size_t unplaced = cells;
+  grid.start.assign(cells + 2, 0);
+  const auto cellOf = [&](Vector2 f) -> size_t {
+    if (!FinitePlace(f)) return unplaced;
+    return static_cast<size_t>(CellOf(f.y, y0, cell, grid.rows)) * static_cast<size_t>(grid.columns) +
+           static_cast<size_t>(CellOf(f.x, x0, cell, grid.columns));
+  };
+  for (const Vector2& f : grid.flat) ++grid.start[cellOf(f) + 1];
+  for (size_t c = 1; c < grid.start.size(); ++c) grid.start[c] += grid.start[c - 1];
+  grid.members.assign(grid.flat.size(), 0);
+  thread_local std::vector<uint32_t> filled;
+  filled.assign(grid.start.begin(), grid.start.end() - 1);
+  for (size_t i = 0; i < grid.flat.size(); ++i)
+    grid.members[filled[cellOf(grid.flat[i])]++] = static_cast<uint32_t>(i);
+}
+
+// The live indices whose places may lie within reach of `at`, in no particular order.
+void Near(const Grid& grid, Vector2 at, float reach, std::vector<uint32_t>& out) {
+  out.clear();
+  const size_t cells = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
+  if (!FinitePlace(at)) {
+    // Every distance from a place that is not finite compares as in reach.
+    for (uint32_t i = 0; i < grid.flat.size(); ++i) out.push_back(i);
+    return;
+  }
+  // A margin over the reach, so that the rounding of a place's cell never leaves out one the exact
+  // distance test would take.
+  const float r = std::fabs(reach) * 1.001f + 1e-3f;
+  const int32_t cx0 = CellOf(at.x - r, grid.x0, grid.cell, grid.columns);
+  const int32_t cx1 = CellOf(at.x + r, grid.x0, grid.cell, grid.columns);
+  const int32_t cy0 = CellOf(at.y - r, grid.y0, grid.cell, grid.rows);
+  const int32_t cy1 = CellOf(at.y + r, grid.y0, grid.cell, grid.rows);
+  for (int32_t y = cy0; y <= cy1; ++y) {
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(grid.columns);
+    out.insert(out.end(), grid.members.begin() + grid.start[row + static_cast<size_t>(cx0)],
+               grid.members.begin() + grid.start[row + static_cast<size_t>(cx1) + 1]);
+  }
+  out.insert(out.end(), grid.members.begin() + grid.start[cells],
+             grid.members.begin() + grid.start[cells + 1]);
+}
+
+}  // namespace
+
 void AvoidanceWorld::Step(float dt) {
   if (!(dt > 0)) return;
   // The step's lists keep their memory from step to step, and each live agent's place is read
@@ -89,11 +193,22 @@ void AvoidanceWorld::Step(float dt) {
   thread_local std::vector<Vector3> placed;
   thread_local std::vector<orca::Line> lines;
   thread_local std::vector<orca::V2> bases;
+  thread_local std::vector<uint32_t> near;
+  thread_local std::vector<std::pair<float, uint32_t>> inReach;
+  thread_local Grid grids[2];
   live.clear();
   placed.clear();
   for (AvoidanceAgent* a : agents_)
     if (a->isActiveAndEnabled()) live.push_back(a);
   for (AvoidanceAgent* a : live) placed.push_back(a->transform()->position());
+  // Each plane's grid is built by the first agent that looks for neighbours on it, its cells from
+  // the longest finite reach of the agents that will.
+  float longest[2] = {0, 0};
+  for (AvoidanceAgent* a : live)
+    if (!a->locked && a->hasTarget_ && a->radius > 0 && std::isfinite(a->neighbourDistance))
+      longest[a->plane == AvoidanceAgent::Plane::XZ ? 0 : 1] =
+          std::max(longest[a->plane == AvoidanceAgent::Plane::XZ ? 0 : 1], std::fabs(a->neighbourDistance));
+  grids[0].built = grids[1].built = false;
   for (size_t ia = 0; ia < live.size(); ++ia) {
     AvoidanceAgent* a = live[ia];
     if (a->locked || !a->hasTarget_) {
@@ -108,11 +223,36 @@ void AvoidanceWorld::Step(float dt) {
     lines.clear();
     bases.clear();
     if (a->radius > 0) {
-      for (size_t ib = 0; ib < live.size(); ++ib) {
+      const float reach2 = a->neighbourDistance * a->neighbourDistance;
+      const int plane = a->plane == AvoidanceAgent::Plane::XZ ? 0 : 1;
+      if (std::isfinite(reach2)) {
+        Grid& grid = grids[plane];
+        if (!grid.built) Build(grid, a->plane, longest[plane], placed);
+        Near(grid, pa, a->neighbourDistance, near);
+      } else {
+        // A reach without bound (or not a number, which no distance exceeds) takes every agent.
+        near.resize(live.size());
+        for (uint32_t i = 0; i < near.size(); ++i) near[i] = i;
+      }
+      inReach.clear();
+      for (const uint32_t ib : near) {
         AvoidanceAgent* b = live[ib];
         if (b == a || b->radius <= 0 || (a->collidesWith & b->layer) == 0) continue;
+        const float d2 = (a->Flat(placed[ib]) - pa).sqrMagnitude();
+        if (d2 > reach2) continue;
+        inReach.emplace_back(std::isnan(d2) ? std::numeric_limits<float>::infinity() : d2, ib);
+      }
+      // Over the cap, the nearest (ties to the earlier agent); avoided in the live list's order.
+      const size_t cap = kMostNeighbours;
+      if (inReach.size() > cap) {
+        std::nth_element(inReach.begin(), inReach.begin() + static_cast<std::ptrdiff_t>(cap), inReach.end());
+        inReach.resize(cap);
+      }
+      std::sort(inReach.begin(), inReach.end(),
+                [](const auto& x, const auto& y) { return x.second < y.second; });
+      for (const auto& [d2, ib] : inReach) {
+        AvoidanceAgent* b = live[ib];
         const Vector2 d = a->Flat(placed[ib]) - pa;
-        if (d.sqrMagnitude() > a->neighbourDistance * a->neighbourDistance) continue;
         const bool still = b->locked || !b->hasTarget_;
         const Vector2 vb2 = still ? Vector2() : a->Flat(b->velocity_);
         orca::Line line = orca::OrcaLine({d.x, d.y}, va - orca::V2{vb2.x, vb2.y}, a->radius + b->radius,

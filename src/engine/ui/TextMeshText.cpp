@@ -1,6 +1,10 @@
 #include "engine/ui/TextMeshText.h"
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeasurer.h"
@@ -30,12 +34,68 @@ float TextMeshText::SizeFor(const RichText& rich, float width, float height) con
                      Finite(fontSizeMax_, "TextMeshText fontSizeMax"), TextMeasurer::Current());
 }
 
+namespace {
+
+// What a text's last layout was made from, and its result. Layout reads nothing else, so a text
+// whose inputs compare equal gets the same result without measuring again: a text at rest costs a
+// comparison a frame instead of its layout. Compared by value rather than marked by the setters,
+// so no way of writing a field (a template's read, a copy) can leave a stale layout behind.
+struct LaidOut {
+  std::string text, font;
+  float fontSize = 0, fontSizeMin = 0, fontSizeMax = 0, width = 0, height = 0;
+  bool autoSizing = false, wrap = false, richText = false;
+  TextOverflow overflow = TextOverflow::Overflow;
+  uint64_t measurer = 0;
+  TextLayoutResult result;
+};
+
+// The layouts by text, on the thread that lays texts out. An entry outlives its text: one made
+// later at the same address is laid out again unless its inputs are the same, whose result is then
+// the same too. Past this many texts the table starts over, so texts made and destroyed do not
+// pile up.
+constexpr size_t kKeptLayouts = 4096;
+thread_local std::unordered_map<const TextMeshText*, LaidOut> laidOut;
+
+}  // namespace
+
 TextLayoutResult TextMeshText::Layout() const {
   const RectTransform* rt = rectTransform();
   const Rect r = rt ? rt->rect() : Rect(0, 0, kUnbounded, kUnbounded);
+  const uint64_t measurer = TextMeasurer::Generation();
+  if (auto it = laidOut.find(this); it != laidOut.end()) {
+    const LaidOut& last = it->second;
+    if (last.measurer == measurer && last.width == r.width && last.height == r.height &&
+        last.fontSize == fontSize_ && last.autoSizing == enableAutoSizing_ &&
+        (!enableAutoSizing_ || (last.fontSizeMin == fontSizeMin_ && last.fontSizeMax == fontSizeMax_)) &&
+        last.wrap == enableWordWrapping_ && last.overflow == overflowMode_ && last.richText == richText_ &&
+        last.text == text_ && last.font == font_)
+      return last.result;
+  }
   const RichText rich = ParseRichText(text_, richText_);
-  return LayoutText(rich, Settings(SizeFor(rich, r.width, r.height)), r.width, r.height,
-                    TextMeasurer::Current());
+  TextLayoutResult result = LayoutText(rich, Settings(SizeFor(rich, r.width, r.height)), r.width, r.height,
+                                       TextMeasurer::Current());
+  // A size that is not finite is reported by each layout that reads it, as it always was.
+  if (!(std::isfinite(fontSize_) && std::isfinite(fontSizeMin_) && std::isfinite(fontSizeMax_) &&
+        std::isfinite(r.width) && std::isfinite(r.height))) {
+    laidOut.erase(this);
+    return result;
+  }
+  if (laidOut.size() >= kKeptLayouts && !laidOut.contains(this)) laidOut.clear();
+  LaidOut& last = laidOut[this];
+  last.text = text_;
+  last.font = font_;
+  last.fontSize = fontSize_;
+  last.fontSizeMin = fontSizeMin_;
+  last.fontSizeMax = fontSizeMax_;
+  last.width = r.width;
+  last.height = r.height;
+  last.autoSizing = enableAutoSizing_;
+  last.wrap = enableWordWrapping_;
+  last.overflow = overflowMode_;
+  last.richText = richText_;
+  last.measurer = measurer;
+  last.result = result;
+  return result;
 }
 
 base::Vector2 TextMeshText::GetPreferredValues(float width) const {
