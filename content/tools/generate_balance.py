@@ -919,18 +919,25 @@ def chapter():
     # Per stage: floors, each a list of (slot, monster, count range, level offset range); hero slots apart.
     slime, spore, imp, golem = "Mon_Normal_Land_1", "Mon_Normal_Land_2", "Mon_Normal_Fire_1", "Mon_Champion_Land_1"
     treant, drake, chest = "Mon_MiddleBoss_Land_1", "Mon_Boss_Fire_0", "Mon_Normal_ChestBox_1"
+    # Every Normal floor is the default room: its spawners take three of Mob0, two of Mob1, one of
+    # Mob2, the boss and the chest slot of the floor being played, so the counts here are the
+    # table's own and the room decides how many come. 1-1 and 1-2 are gentle; from 1-3 ranged
+    # imps and spores shoot at a party that stands still and golems walk up to it; the boss
+    # stands only on a boss stage's last floor.
     layouts = {
         1: [[("Mob0", slime, (3, 5)), ("Mob1", spore, (1, 3))],
             [("Mob0", slime, (3, 6)), ("Mob1", imp, (1, 3)), ("ChestBox0", chest, (1, 2))]],
         2: [[("Mob0", slime, (3, 6)), ("Mob1", spore, (2, 4)), ("Mob2", imp, (1, 3))],
             [("Mob0", spore, (3, 5)), ("Mob1", imp, (2, 4)), ("Mob2", golem, (1, 2))]],
         3: [[("Mob0", slime, (4, 6)), ("Mob1", imp, (2, 4)), ("ChestBox0", chest, (1, 2))],
+            [("Mob0", imp, (3, 5)), ("Mob1", spore, (2, 4)), ("Mob2", golem, (1, 2))],
             [("Mob0", spore, (2, 4)), ("BossMob", treant, (1, 2))]],
         4: [[("Mob0", imp, (3, 5)), ("Mob1", spore, (3, 5)), ("Mob2", golem, (1, 2))],
-            [("Mob0", imp, (3, 6)), ("Mob1", golem, (1, 2)), ("Hero0", "Costume_2_1002", (1, 2))]],
-        5: [[("Mob0", imp, (4, 6)), ("Mob1", spore, (3, 5))],
-            [("Mob0", golem, (1, 3)), ("Mob1", imp, (3, 5)), ("ChestBox0", chest, (1, 2))],
-            [("Mob0", imp, (2, 4)), ("BossMob", drake, (1, 2))]],
+            [("Mob0", imp, (3, 6)), ("Mob1", golem, (1, 2)), ("Hero0", "Costume_2_1002", (1, 2))],
+            [("Mob0", spore, (3, 5)), ("Mob1", golem, (2, 3)), ("Mob2", imp, (1, 2)), ("ChestBox0", chest, (1, 2))]],
+        5: [[("Mob0", imp, (4, 6)), ("Mob1", spore, (3, 5)), ("Mob2", golem, (1, 2))],
+            [("Mob0", golem, (1, 3)), ("Mob1", imp, (3, 5)), ("Mob2", spore, (1, 2)), ("ChestBox0", chest, (1, 2))],
+            [("Mob0", imp, (2, 4)), ("Mob1", golem, (1, 2)), ("BossMob", drake, (1, 2))]],
     }
     mob_slots = [f"Mob{n}" for n in range(6)] + ["BossMob"]
     hero_slots = [f"Hero{n}" for n in range(5)] + ["BossHero"]
@@ -966,18 +973,13 @@ def chapter():
             for rate in ["Hero_ATKRate", "Hero_DEFRate", "Hero_HPRate", "BossHero_ATKRate", "BossHero_DEFRate",
                          "BossHero_HPRate", "Hero_SkillATKRate", "BossHero_SkillATKRate"]:
                 cells[f"Floor_{floor}_{rate}"] = 1.0
-        # Normal stages play one room: the boss and the chest of a later floor go in the floor-1 slots
-        # the default room's spawners read.
-        for slot in ("BossMob", "ChestBox0"):
-            if cells[f"Floor_1_{slot}_ID"] == "0":
-                for floor in (2, 3):
-                    if cells[f"Floor_{floor}_{slot}_ID"] != "0":
-                        for name in [c for c in cells if c.startswith(f"Floor_{floor}_{slot}_")]:
-                            cells[name.replace(f"Floor_{floor}_", "Floor_1_", 1)] = cells[name]
-                        break
         row("MapTool_Mob", key + "_MapTool_Mob", **cells)
 
         boss_stage = {3: 2, 5: 3}.get(stage, 1)
+        # The timer restarts on each floor from the minutes the time mission names, so the two
+        # read alike: two floors in three minutes, three floors in five.
+        time_mission = "StarGet_3_100" if len(floors) <= 2 else "StarGet_3_101"
+        limit = {"StarGet_3_100": 180, "StarGet_3_101": 300}[time_mission]
         field_boss = "0"
         if stage == 2:
             field_boss = js([{"ChapterClass": 0, "FieldBoss": [
@@ -989,7 +991,7 @@ def chapter():
         if stage == 5:
             first_rewards.append(("Costume_2_1003", "Costume", 1))
         row("NormalStage", key, ChapterID=1,
-            MapData=js([[f"MapData_{key}_Floor_1"]]),
+            MapData=js([[f"MapData_{key}_Floor_{floor}"] for floor in range(1, len(floors) + 1)]),
             AutoBalance_MobLv_Rate_New=difficulties([1.0, 1.5, 2.0, 3.0]),
             AutoBalance_MobATK_Rate=difficulties([1.0, 1.5, 2.2, 3.2]),
             AutoBalance_MobDEF_Rate=difficulties([1.0, 1.3, 1.8, 2.5]),
@@ -1004,8 +1006,8 @@ def chapter():
             ClearReward_ItemCount=[r[2] for r in first_rewards],
             RetryClearReward_ItemID=["Item_ETC_Gold", "Item_ETC_Hero_Exp_0"], RetryClearReward_Rate=[1.0, 0.5],
             RetryClearReward_Count=[js([50 * stage, 100 * stage + 1]), js([1, 3])],
-            MissionType=["StarGet_1_100", "StarGet_2_100", "StarGet_3_101" if boss_stage > 1 else "StarGet_3_100"],
-            PlayLimitTime=[300, 180])
+            MissionType=["StarGet_1_100", "StarGet_2_100", time_mission],
+            PlayLimitTime=[limit, limit])
         text(f"Name_{key}", f"Stage 1-{stage}")
 
     # The road climbs high enough between nodes that each node's stars, hanging under it, keep
@@ -1045,6 +1047,8 @@ def chapter():
     tiles.append((38, ("Tile_FieldCrowdControl_Swamp", 11000)))
     # The wall block the Normal stages' room is walled with (a solid obstacle).
     tiles.append((21, ("Tile_Block", 5)))
+    # The way down to a stage's next floor (a stage-load tile whose portal loads the next floor).
+    tiles.append((22, ("Tile_Stage_Load", 3)))
     for index, (prefab, kind) in tiles:
         row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)
 

@@ -13,6 +13,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
+#include "battle/heroes/PlayerManager.h"
 #include "common/EnumInfo.h"
 #include "common/GameUtilsRandom.h"
 #include "core/GameUtilsTime.h"
@@ -20,6 +21,7 @@
 #include "debug/AutoTestManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
@@ -32,6 +34,7 @@
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
+#include "world/maps/StageMap.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/flow/FixedRate.h"
 #include "world/stage/flow/GameResultManager.h"
@@ -54,8 +57,24 @@ constexpr double LobbyLimitSeconds = 120;
 // Simulated seconds a popup left over the returned lobby (a level-up list, an offer) stays before
 // the run taps it away as a tester would.
 constexpr double LeftPopupSeconds = 3;
-// Simulated seconds a room plays before its progress line is printed.
-constexpr double RoomLineSeconds = 0.25;
+// How far the tester drags the stick (its full reach, whatever its radius).
+constexpr float StickReach = 1000;
+
+// The whole party's HP as a share of its full HP (fallen heroes count with none), or none
+// while no hero stands.
+std::optional<float> PartyHpShare() {
+  PlayerManager* party = PlayerManager::Current();
+  if (!party) return std::nullopt;
+  float hp = 0, maxHp = 0;
+  for (const engine::Ref<AIActor>& hero : party->playerList()) {
+    const AIActor* shown = hero.Get();
+    if (!shown || shown->maxHp <= 0) continue;
+    hp += std::max(shown->hp, 0.0f);
+    maxHp += shown->maxHp;
+  }
+  if (maxHp <= 0) return std::nullopt;
+  return hp / maxHp;
+}
 
 bool ActiveNow(const engine::Component* component) {
   return component && component->gameObject() && component->gameObject()->activeInHierarchy();
@@ -197,9 +216,14 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   lobby->afterFirstDownloads = startClocks;
   manager->OnStartButtonClicked();
 
-  // The progress lines: one as each room of a stage begins, one per stage reported.
+  // The progress lines: one as each room of a stage is cleared, one per stage reported.
   int32_t shownFloor = -1;
   std::string shownStage;
+  // The kills of the stage when its last room line was printed: a room's line tells its own.
+  int32_t killsBefore = 0;
+  // The party's lowest HP share in the stage being played, and the floors it has reached.
+  std::optional<float> lowestParty;
+  int32_t floorsPlayed = 0;
   // The hero's HP as last seen, written out only when a line shows it (not on every frame).
   struct HeroHp {
     bool seen = false;
@@ -226,10 +250,12 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       for (const auto& [key, count] : log.resultRewards)
         granted += (granted.empty() ? "" : ", ") + key + base::Format(" x{0}", std::round(count));
       print(base::Format(
-          "Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, on the result {5}, hero HP {6}",
+          "Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, on the result {5}, hero HP {6}, "
+          "floors {7}, lowest party HP {8}",
           stageName(log.chapter, log.stage), EnumToString(log.stageResult),
           GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items, equipment,
-          granted.empty() ? std::string("none") : granted, heroHp.Text()));
+          granted.empty() ? std::string("none") : granted, heroHp.Text(), floorsPlayed,
+          lowestParty ? base::Format("{0}%", std::round(*lowestParty * 100)) : std::string("-")));
     }
   };
   // The played stage's key, made again only when the stage changes.
@@ -237,7 +263,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   std::string playedKeyText;
   const std::string noKey;
   bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false;
-  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, roomSeconds = 0;
+  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0;
   int32_t stages = 0;
   int code = AutoTestAllWon;
   while (manager->CheckAutoTestProgress()) {
@@ -269,6 +295,9 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       shownFloor = -1;
       heroHp = {};
       roadBegan = true;
+      killsBefore = 0;
+      lowestParty.reset();
+      floorsPlayed = 0;
       if (lobby->isInitialized()) startClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
@@ -282,6 +311,9 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         autoMoveSet = false;
         stageSeconds = 0;
         shownFloor = -1;
+        killsBefore = 0;
+        lowestParty.reset();
+        floorsPlayed = 0;
       }
       roadBegan = false;
     }
@@ -338,18 +370,43 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         playedKeyText = stageName(played->chapterLevel, played->level);
       }
       const std::string& playedKey = played ? playedKeyText : noKey;
-      // The line waits a moment into the room: the room's hero is set up (its HP is the new
-      // stage's, not the last one's) a few frames after the stage starts playing.
-      const bool newRoom = played && (played->floorLevel != shownFloor || playedKey != shownStage);
-      roomSeconds = playing && newRoom ? roomSeconds + FrameSeconds : 0;
-      if (newRoom && roomSeconds >= RoomLineSeconds) {
-        roomSeconds = 0;
+      if (played && playing) {
+        floorsPlayed = std::max(floorsPlayed, played->floorLevel);
+        if (const std::optional<float> share = PartyHpShare())
+          lowestParty = lowestParty ? std::min(*lowestParty, *share) : *share;
+      }
+      // A room's line is printed as it is cleared, with the kills it took and the HP it left.
+      const bool cleared = owner && owner->StageProgressCondition == GameDefine::StageProgressCondition::Clear;
+      if (played && cleared && (played->floorLevel != shownFloor || playedKey != shownStage)) {
+        if (playedKey != shownStage) killsBefore = 0;
         shownFloor = played->floorLevel;
         shownStage = playedKey;
         const Data_InGameResult* record = GameResultManager::DataInGameResult();
+        const int32_t kills = record ? record->killCount : 0;
         const size_t rooms = played->floorMapDatas ? played->floorMapDatas->size() : 0;
-        print(base::Format("Stage {0}: room {1} of {2}, kills {3}, hero HP {4}", playedKey, shownFloor, rooms,
-                           record ? record->killCount : 0, heroHp.Text()));
+        print(base::Format("Stage {0}: room {1} of {2} cleared, kills {3}, hero HP {4}", playedKey, shownFloor,
+                           rooms, kills - killsBefore, heroHp.Text()));
+        killsBefore = kills;
+      }
+      // Once a room is cleared the controlled hero stands where it is; where the way on is a
+      // door or a portal the tester drags the stick toward it, as a player walks the party out.
+      // Without a drawn stick (headless) the tester brings one of the same name.
+      engine::OnScreenJoystick* stick = PlayerActions::GetJoyStick();
+      if (!stick && cleared)
+        stick = &engine::InputActions::Current().AddJoystick(std::string(PlayerActions::JoyStick_Move));
+      StageMap* room = StageManager::CurrentMap();
+      const base::Vector3 exit = room ? room->GetOutPosition() : base::Vector3{};
+      const AIActor* walker = InGame::player();
+      if (stick && cleared && !game->IsTransiting() && walker && !(exit == base::Vector3::zero())) {
+        base::Vector3 way = exit - walker->transform()->position();
+        way.y = 0;
+        if (way.sqrMagnitude() > 0) {
+          way = way.normalized();
+          if (!stick->held()) stick->TouchDown({0, 0});
+          stick->TouchMove({way.x * StickReach, way.z * StickReach});
+        }
+      } else if (stick && stick->held()) {
+        stick->TouchUp();
       }
       // A play limit the caller sets replaces the stage row's, so the HUD counts it down.
       if (hooks.playLimitSeconds) {

@@ -178,7 +178,7 @@ TEST_F(ProgramAutoTest, StageByStagePlaysOnFromTheSavedProgress) {
   const std::string printed = FileText(lines);
   EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 2 to 2 of 5")) << printed;
   EXPECT_TRUE(
-      std::regex_search(printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+, kills 0, hero HP")))
+      std::regex_search(printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+ cleared, kills [1-9]\\d*, hero HP")))
       << printed;
   EXPECT_TRUE(std::regex_search(
       printed,
@@ -233,10 +233,12 @@ TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
     // The result screen's grant on the server's answer: every stage's first clear brings diamonds.
     ASSERT_TRUE(pass["rewards"]["result"].is_object());
     EXPECT_GT(pass["rewards"]["result"].value("Item_ETC_Diamond", 0.0), 0);
-    // A room line as the stage begins shows the new stage's hero at full HP.
-    EXPECT_TRUE(std::regex_search(
-        printed, std::regex("Stage " + key + ": room 1 of \\d+, kills 0, hero HP (\\d+) of \\1\n")))
-        << printed;
+    // Each room's line comes as it is cleared, with the kills it took: at least the first two
+    // rooms of every stage.
+    for (const char* room : {"1", "2"})
+      EXPECT_TRUE(std::regex_search(printed, std::regex("Stage " + key + ": room " + room +
+                                                        " of [2-4] cleared, kills [1-9]\\d*, hero HP \\d+ of \\d+\n")))
+          << printed;
     EXPECT_TRUE(std::regex_search(
         printed, std::regex("Stage " + key + ": Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x")))
         << printed;
