@@ -57,6 +57,8 @@ constexpr double LobbyLimitSeconds = 120;
 // Simulated seconds a popup left over the returned lobby (a level-up list, an offer) stays before
 // the run taps it away as a tester would.
 constexpr double LeftPopupSeconds = 3;
+// Simulated seconds a stage plays before the party's HP is watched.
+constexpr double PartyWatchSeconds = 0.25;
 // How far the tester drags the stick (its full reach, whatever its radius).
 constexpr float StickReach = 1000;
 
@@ -263,7 +265,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   std::string playedKeyText;
   const std::string noKey;
   bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false;
-  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0;
+  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, playingSeconds = 0;
   int32_t stages = 0;
   int code = AutoTestAllWon;
   while (manager->CheckAutoTestProgress()) {
@@ -298,6 +300,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       killsBefore = 0;
       lowestParty.reset();
       floorsPlayed = 0;
+      playingSeconds = 0;
       if (lobby->isInitialized()) startClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
@@ -314,6 +317,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         killsBefore = 0;
         lowestParty.reset();
         floorsPlayed = 0;
+        playingSeconds = 0;
       }
       roadBegan = false;
     }
@@ -370,7 +374,10 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         playedKeyText = stageName(played->chapterLevel, played->level);
       }
       const std::string& playedKey = played ? playedKeyText : noKey;
-      if (played && playing) {
+      // The party is watched once the stage has played a moment: its heroes are set up (their HP
+      // is the new stage's, not the last one's) a few frames after the stage starts playing.
+      playingSeconds = playing ? playingSeconds + FrameSeconds : playingSeconds;
+      if (played && playing && playingSeconds >= PartyWatchSeconds) {
         floorsPlayed = std::max(floorsPlayed, played->floorLevel);
         if (const std::optional<float> share = PartyHpShare())
           lowestParty = lowestParty ? std::min(*lowestParty, *share) : *share;
