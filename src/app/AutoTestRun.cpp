@@ -383,7 +383,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
           lowestParty = lowestParty ? std::min(*lowestParty, *share) : *share;
       }
       // A room's line is printed as it is cleared, with the kills it took and the HP it left.
-      const bool cleared = owner && owner->StageProgressCondition == GameDefine::StageProgressCondition::Clear;
+      const bool cleared =
+          owner && owner->StageProgressCondition == GameDefine::StageProgressCondition::Clear;
       if (played && cleared && (played->floorLevel != shownFloor || playedKey != shownStage)) {
         if (playedKey != shownStage) killsBefore = 0;
         shownFloor = played->floorLevel;
@@ -391,8 +392,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         const Data_InGameResult* record = GameResultManager::DataInGameResult();
         const int32_t kills = record ? record->killCount : 0;
         const size_t rooms = played->floorMapDatas ? played->floorMapDatas->size() : 0;
-        print(base::Format("Stage {0}: room {1} of {2} cleared, kills {3}, hero HP {4}", playedKey, shownFloor,
-                           rooms, kills - killsBefore, heroHp.Text()));
+        print(base::Format("Stage {0}: room {1} of {2} cleared, kills {3}, hero HP {4}", playedKey,
+                           shownFloor, rooms, kills - killsBefore, heroHp.Text()));
         killsBefore = kills;
       }
       // Once a room is cleared the controlled hero stands where it is; where the way on is a

@@ -177,8 +177,8 @@ TEST_F(ProgramAutoTest, StageByStagePlaysOnFromTheSavedProgress) {
   ::unsetenv("HALVANE_AUTO_TEST_DIR");
   const std::string printed = FileText(lines);
   EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 2 to 2 of 5")) << printed;
-  EXPECT_TRUE(
-      std::regex_search(printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+ cleared, kills [1-9]\\d*, hero HP")))
+  EXPECT_TRUE(std::regex_search(
+      printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+ cleared, kills [1-9]\\d*, hero HP")))
       << printed;
   EXPECT_TRUE(std::regex_search(
       printed,
@@ -236,8 +236,9 @@ TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
     // Each room's line comes as it is cleared, with the kills it took: at least the first two
     // rooms of every stage.
     for (const char* room : {"1", "2"})
-      EXPECT_TRUE(std::regex_search(printed, std::regex("Stage " + key + ": room " + room +
-                                                        " of [2-4] cleared, kills [1-9]\\d*, hero HP \\d+ of \\d+\n")))
+      EXPECT_TRUE(std::regex_search(printed,
+                                    std::regex("Stage " + key + ": room " + room +
+                                               " of [2-4] cleared, kills [1-9]\\d*, hero HP \\d+ of \\d+\n")))
           << printed;
     EXPECT_TRUE(std::regex_search(
         printed, std::regex("Stage " + key + ": Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x")))

@@ -26,14 +26,14 @@
 #include "net/SignalRManager.h"
 #include "platform/DataRoot.h"
 #include "save/StageDataUtils.h"
-#include "save/ZF_TileProperty_Type.h"
 #include "save/UserSecureDataManager.h"
+#include "save/ZF_TileProperty_Type.h"
+#include "world/maps/ZF_TilerProperty_Parameter.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/data/UI_TopLink.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
-#include "world/maps/ZF_TilerProperty_Parameter.h"
 #include "world/stage/flow/StageOwnerLinks.h"
 
 namespace halvane {
