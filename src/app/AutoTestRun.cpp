@@ -21,7 +21,6 @@
 #include "debug/AutoTestManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
@@ -34,8 +33,8 @@
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
-#include "world/maps/StageMap.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/ExitWalk.h"
 #include "world/stage/flow/FixedRate.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
@@ -59,8 +58,6 @@ constexpr double LobbyLimitSeconds = 120;
 constexpr double LeftPopupSeconds = 3;
 // Simulated seconds a stage plays before the party's HP is watched.
 constexpr double PartyWatchSeconds = 0.25;
-// How far the tester drags the stick (its full reach, whatever its radius).
-constexpr float StickReach = 1000;
 
 // The whole party's HP as a share of its full HP (fallen heroes count with none), or none
 // while no hero stands.
@@ -268,6 +265,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, playingSeconds = 0;
   int32_t stages = 0;
   int code = AutoTestAllWon;
+  ExitWalk exitWalk;
   while (manager->CheckAutoTestProgress()) {
     if (hooks.stop && hooks.stop()) {
       print("Auto test: stopped before its end (the window was closed)");
@@ -396,26 +394,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
                            shownFloor, rooms, kills - killsBefore, heroHp.Text()));
         killsBefore = kills;
       }
-      // Once a room is cleared the controlled hero stands where it is; where the way on is a
-      // door or a portal the tester drags the stick toward it, as a player walks the party out.
-      // Without a drawn stick (headless) the tester brings one of the same name.
-      engine::OnScreenJoystick* stick = PlayerActions::GetJoyStick();
-      if (!stick && cleared)
-        stick = &engine::InputActions::Current().AddJoystick(std::string(PlayerActions::JoyStick_Move));
-      StageMap* room = StageManager::CurrentMap();
-      const base::Vector3 exit = room ? room->GetOutPosition() : base::Vector3{};
-      const AIActor* walker = InGame::player();
-      if (stick && cleared && !game->IsTransiting() && walker && !(exit == base::Vector3::zero())) {
-        base::Vector3 way = exit - walker->transform()->position();
-        way.y = 0;
-        if (way.sqrMagnitude() > 0) {
-          way = way.normalized();
-          if (!stick->held()) stick->TouchDown({0, 0});
-          stick->TouchMove({way.x * StickReach, way.z * StickReach});
-        }
-      } else if (stick && stick->held()) {
-        stick->TouchUp();
-      }
+      // A cleared room's way on is walked to as a player walks the party out.
+      exitWalk.Step();
       // A play limit the caller sets replaces the stage row's, so the HUD counts it down.
       if (hooks.playLimitSeconds) {
         OutGame* hud = OutGame::Instance();
@@ -433,6 +413,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     printReported();
     frames.Frame(!road || clocksStarted);
   }
+  exitWalk.Release();
   lobby->afterFirstDownloads = nullptr;
   if (AutoTestManager* still = keptManager.Get()) {
     if (still->CheckAutoTestProgress()) {
