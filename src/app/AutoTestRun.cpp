@@ -75,6 +75,17 @@ std::optional<float> PartyHpShare() {
   return hp / maxHp;
 }
 
+// The in-stage choice screens the chapter play tells in its report, by popup name.
+constexpr std::string_view ChoiceScreens[] = {"UI_AbilityPopup",
+                                              "UI_Popup_SelectShot",
+                                              "UI_Popup_SelectShot_Twice",
+                                              "UI_Popup_SelectShot_BinGo",
+                                              "UI_Popup_SelectShot_Tripple",
+                                              "UI_Popup_SelectShot_ClearBoss",
+                                              "UI_Popup_SelectShot_ClearFinalBoss",
+                                              "UI_PopUp_MiniMap_SelectWay",
+                                              "UI_PopUp_Pub_GetReward"};
+
 bool ActiveNow(const engine::Component* component) {
   return component && component->gameObject() && component->gameObject()->activeInHierarchy();
 }
@@ -223,6 +234,9 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   // The party's lowest HP share in the stage being played, and the floors it has reached.
   std::optional<float> lowestParty;
   int32_t floorsPlayed = 0;
+  // The choice screens met in the stage being played, in order, and those open in the last frame.
+  std::vector<std::string> screensMet;
+  std::vector<std::string_view> screensOpen;
   // The hero's HP as last seen, written out only when a line shows it (not on every frame).
   struct HeroHp {
     bool seen = false;
@@ -255,6 +269,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
           GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items, equipment,
           granted.empty() ? std::string("none") : granted, heroHp.Text(), floorsPlayed,
           lowestParty ? base::Format("{0}%", std::round(*lowestParty * 100)) : std::string("-")));
+      manager->SetPassPlay(shownReports, AutoTestManager::PassPlay{floorsPlayed, screensMet, lowestParty});
     }
   };
   // The played stage's key, made again only when the stage changes.
@@ -299,6 +314,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       lowestParty.reset();
       floorsPlayed = 0;
       playingSeconds = 0;
+      screensMet.clear();
       if (lobby->isInitialized()) startClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
@@ -316,6 +332,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         lowestParty.reset();
         floorsPlayed = 0;
         playingSeconds = 0;
+        screensMet.clear();
       }
       roadBegan = false;
     }
@@ -393,6 +410,15 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         print(base::Format("Stage {0}: room {1} of {2} cleared, kills {3}, hero HP {4}", playedKey,
                            shownFloor, rooms, kills - killsBefore, heroHp.Text()));
         killsBefore = kills;
+      }
+      if (popUps) {
+        std::vector<std::string_view> open;
+        for (const std::string_view screen : ChoiceScreens)
+          if (popUps->CheckIsView(screen)) open.push_back(screen);
+        for (const std::string_view screen : open)
+          if (std::find(screensOpen.begin(), screensOpen.end(), screen) == screensOpen.end())
+            screensMet.emplace_back(screen);
+        screensOpen = std::move(open);
       }
       // A cleared room's way on is walked to as a player walks the party out.
       exitWalk.Step();

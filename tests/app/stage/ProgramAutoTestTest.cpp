@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -233,6 +234,15 @@ TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
     // The result screen's grant on the server's answer: every stage's first clear brings diamonds.
     ASSERT_TRUE(pass["rewards"]["result"].is_object());
     EXPECT_GT(pass["rewards"]["result"].value("Item_ETC_Diamond", 0.0), 0);
+    // Every stage is played over two floors at least, each new floor opening with its ability
+    // card choice, and the report tells the party's lowest HP.
+    EXPECT_GE(pass.value("floors", 0), 2);
+    ASSERT_TRUE(pass["choiceScreens"].is_array());
+    EXPECT_GE(std::count(pass["choiceScreens"].begin(), pass["choiceScreens"].end(), "UI_AbilityPopup"),
+              pass.value("floors", 0) - 1);
+    ASSERT_TRUE(pass["lowestPartyHp"].is_number());
+    EXPECT_GT(pass["lowestPartyHp"].get<double>(), 0);
+    EXPECT_LE(pass["lowestPartyHp"].get<double>(), 1);
     // Each room's line comes as it is cleared, with the kills it took: at least the first two
     // rooms of every stage.
     for (const char* room : {"1", "2"})
