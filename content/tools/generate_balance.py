@@ -981,6 +981,11 @@ def chapter():
         row("MapTool_Mob", key + "_MapTool_Mob", **cells)
 
         boss_stage = {3: 2, 5: 3}.get(stage, 1)
+        # The timer restarts on each floor from the minutes the time mission names, so the two
+        # read alike: one or two floors in three minutes, three floors in five.
+        floor_keys = [[f"MapData_{key}_Floor_1"]]
+        time_mission = "StarGet_3_100" if len(floor_keys) <= 2 else "StarGet_3_101"
+        limit = {"StarGet_3_100": 180, "StarGet_3_101": 300}[time_mission]
         field_boss = "0"
         if stage == 2:
             field_boss = js([{"ChapterClass": 0, "FieldBoss": [
@@ -994,7 +999,7 @@ def chapter():
         if stage == 5:
             first_rewards.append(("Costume_2_1003", "Costume", 1))
         row("NormalStage", key, ChapterID=1,
-            MapData=js([[f"MapData_{key}_Floor_1"]]),
+            MapData=js(floor_keys),
             AutoBalance_MobLv_Rate_New=difficulties([1.0, 1.5, 2.0, 3.0]),
             AutoBalance_MobATK_Rate=difficulties([1.0, 1.5, 2.2, 3.2]),
             AutoBalance_MobDEF_Rate=difficulties([1.0, 1.3, 1.8, 2.5]),
@@ -1009,8 +1014,8 @@ def chapter():
             ClearReward_ItemCount=[r[2] for r in first_rewards],
             RetryClearReward_ItemID=["Item_ETC_Gold", "Item_ETC_Hero_Exp_0"], RetryClearReward_Rate=[1.0, 0.5],
             RetryClearReward_Count=[js([50 * stage, 100 * stage + 1]), js([1, 3])],
-            MissionType=["StarGet_1_100", "StarGet_2_100", "StarGet_3_101" if boss_stage > 1 else "StarGet_3_100"],
-            PlayLimitTime=[300, 180])
+            MissionType=["StarGet_1_100", "StarGet_2_100", time_mission],
+            PlayLimitTime=[limit, limit])
         text(f"Name_{key}", f"Stage 1-{stage}")
 
     # The road climbs high enough between nodes that each node's stars, hanging under it, keep
@@ -1050,6 +1055,8 @@ def chapter():
     tiles.append((38, ("Tile_FieldCrowdControl_Swamp", 11000)))
     # The wall block the Normal stages' room is walled with (a solid obstacle).
     tiles.append((21, ("Tile_Block", 5)))
+    # The way down to a stage's next floor (a stage-load tile whose portal loads the next floor).
+    tiles.append((22, ("Tile_Stage_Load", 3)))
     for index, (prefab, kind) in tiles:
         row("Map_Object", f"Map_Object_{index}", Index=index, PrefabName=prefab, ObjectType=kind)
 

@@ -11,6 +11,7 @@
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/Player.h"
 #include "battle/heroes/PlayerController.h"
+#include "battle/heroes/PlayerManager.h"
 #include "common/EnumInfo.h"
 #include "common/GameUtilsRandom.h"
 #include "core/GameUtilsTime.h"
@@ -31,6 +32,7 @@
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/ExitWalk.h"
 #include "world/stage/flow/FixedRate.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
@@ -50,8 +52,35 @@ constexpr double LobbyLimitSeconds = 120;
 // Simulated seconds a popup left over the returned lobby (a level-up list, an offer) stays before
 // the run taps it away as a tester would.
 constexpr double LeftPopupSeconds = 3;
-// Simulated seconds a room plays before its progress line is printed.
-constexpr double RoomLineSeconds = 0.25;
+// Simulated seconds a stage plays before the party's HP is watched.
+constexpr double PartyWatchSeconds = 0.25;
+
+// The whole party's HP as a share of its full HP (fallen heroes count with none), or none
+// while no hero stands.
+std::optional<float> PartyHpShare() {
+  PlayerManager* party = PlayerManager::Current();
+  if (!party) return std::nullopt;
+  float hp = 0, maxHp = 0;
+  for (const engine::Ref<AIActor>& hero : party->playerList()) {
+    const AIActor* shown = hero.Get();
+    if (!shown || shown->maxHp <= 0) continue;
+    hp += std::max(shown->hp, 0.0f);
+    maxHp += shown->maxHp;
+  }
+  if (maxHp <= 0) return std::nullopt;
+  return hp / maxHp;
+}
+
+// The in-stage choice screens the chapter play tells in its report, by popup name.
+constexpr std::string_view ChoiceScreens[] = {"UI_AbilityPopup",
+                                              "UI_Popup_SelectShot",
+                                              "UI_Popup_SelectShot_Twice",
+                                              "UI_Popup_SelectShot_BinGo",
+                                              "UI_Popup_SelectShot_Tripple",
+                                              "UI_Popup_SelectShot_ClearBoss",
+                                              "UI_Popup_SelectShot_ClearFinalBoss",
+                                              "UI_PopUp_MiniMap_SelectWay",
+                                              "UI_PopUp_Pub_GetReward"};
 
 bool ActiveNow(const engine::Component* component) {
   return component && component->gameObject() && component->gameObject()->activeInHierarchy();
@@ -170,9 +199,17 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   lobby->afterFirstDownloads = [&run] { run.StartTheClocks(); };
   manager->OnStartButtonClicked();
 
-  // The progress lines: one as each room of a stage begins, one per stage reported.
+  // The progress lines: one as each room of a stage is cleared, one per stage reported.
   int32_t shownFloor = -1;
   std::string shownStage;
+  // The kills of the stage when its last room line was printed: a room's line tells its own.
+  int32_t killsBefore = 0;
+  // The party's lowest HP share in the stage being played, and the floors it has reached.
+  std::optional<float> lowestParty;
+  int32_t floorsPlayed = 0;
+  // The choice screens met in the stage being played, in order, and those open in the last frame.
+  std::vector<std::string> screensMet;
+  std::vector<std::string_view> screensOpen;
   // The hero's HP as last seen, written out only when a line shows it (not on every frame).
   struct HeroHp {
     bool seen = false;
@@ -199,10 +236,13 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       for (const auto& [key, count] : log.resultRewards)
         granted += (granted.empty() ? "" : ", ") + key + base::Format(" x{0}", std::round(count));
       print(base::Format(
-          "Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, on the result {5}, hero HP {6}",
+          "Stage {0}: {1}, clear time {2}, rewards {3}, equipment {4}, on the result {5}, hero HP {6}, "
+          "floors {7}, lowest party HP {8}",
           stageName(log.chapter, log.stage), EnumToString(log.stageResult),
           GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items, equipment,
-          granted.empty() ? std::string("none") : granted, heroHp.Text()));
+          granted.empty() ? std::string("none") : granted, heroHp.Text(), floorsPlayed,
+          lowestParty ? base::Format("{0}%", std::round(*lowestParty * 100)) : std::string("-")));
+      manager->SetPassPlay(shownReports, AutoTestManager::PassPlay{floorsPlayed, screensMet, lowestParty});
     }
   };
   // The played stage's key, made again only when the stage changes.
@@ -210,9 +250,10 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   std::string playedKeyText;
   const std::string noKey;
   bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false, awaySeen = false;
-  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, roomSeconds = 0;
+  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, playingSeconds = 0;
   int32_t stages = 0;
   int code = AutoTestAllWon;
+  ExitWalk exitWalk;
   while (manager->CheckAutoTestProgress()) {
     if (hooks.stop && hooks.stop()) {
       print("Auto test: stopped before its end (the window was closed)");
@@ -242,6 +283,11 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       shownFloor = -1;
       heroHp = {};
       roadBegan = true;
+      killsBefore = 0;
+      lowestParty.reset();
+      floorsPlayed = 0;
+      playingSeconds = 0;
+      screensMet.clear();
       if (lobby->isInitialized()) run.StartTheClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
@@ -255,6 +301,11 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         autoMoveSet = false;
         stageSeconds = 0;
         shownFloor = -1;
+        killsBefore = 0;
+        lowestParty.reset();
+        floorsPlayed = 0;
+        playingSeconds = 0;
+        screensMet.clear();
         // Loaded from the stage before: this one begins where that one's teardown ended.
         if (hooks.onMoment) hooks.onMoment("stage", "");
       }
@@ -317,19 +368,39 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         playedKeyText = stageName(played->chapterLevel, played->level);
       }
       const std::string& playedKey = played ? playedKeyText : noKey;
-      // The line waits a moment into the room: the room's hero is set up (its HP is the new
-      // stage's, not the last one's) a few frames after the stage starts playing.
-      const bool newRoom = played && (played->floorLevel != shownFloor || playedKey != shownStage);
-      roomSeconds = playing && newRoom ? roomSeconds + FrameSeconds : 0;
-      if (newRoom && roomSeconds >= RoomLineSeconds) {
-        roomSeconds = 0;
+      // The party is watched once the stage has played a moment: its heroes are set up (their HP
+      // is the new stage's, not the last one's) a few frames after the stage starts playing.
+      playingSeconds = playing ? playingSeconds + FrameSeconds : playingSeconds;
+      if (played && playing && playingSeconds >= PartyWatchSeconds) {
+        floorsPlayed = std::max(floorsPlayed, played->floorLevel);
+        if (const std::optional<float> share = PartyHpShare())
+          lowestParty = lowestParty ? std::min(*lowestParty, *share) : *share;
+      }
+      // A room's line is printed as it is cleared, with the kills it took and the HP it left.
+      const bool cleared =
+          owner && owner->StageProgressCondition == GameDefine::StageProgressCondition::Clear;
+      if (played && cleared && (played->floorLevel != shownFloor || playedKey != shownStage)) {
+        if (playedKey != shownStage) killsBefore = 0;
         shownFloor = played->floorLevel;
         shownStage = playedKey;
         const Data_InGameResult* record = GameResultManager::DataInGameResult();
+        const int32_t kills = record ? record->killCount : 0;
         const size_t rooms = played->floorMapDatas ? played->floorMapDatas->size() : 0;
-        print(base::Format("Stage {0}: room {1} of {2}, kills {3}, hero HP {4}", playedKey, shownFloor, rooms,
-                           record ? record->killCount : 0, heroHp.Text()));
+        print(base::Format("Stage {0}: room {1} of {2} cleared, kills {3}, hero HP {4}", playedKey,
+                           shownFloor, rooms, kills - killsBefore, heroHp.Text()));
+        killsBefore = kills;
       }
+      if (popUps) {
+        std::vector<std::string_view> open;
+        for (const std::string_view screen : ChoiceScreens)
+          if (popUps->CheckIsView(screen)) open.push_back(screen);
+        for (const std::string_view screen : open)
+          if (std::find(screensOpen.begin(), screensOpen.end(), screen) == screensOpen.end())
+            screensMet.emplace_back(screen);
+        screensOpen = std::move(open);
+      }
+      // A cleared room's way on is walked to as a player walks the party out.
+      exitWalk.Step();
       // A play limit the caller sets replaces the stage row's, so the HUD counts it down.
       if (hooks.playLimitSeconds) {
         OutGame* hud = OutGame::Instance();
@@ -347,6 +418,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     printReported();
     run.Frame(!road || run.ClocksStarted());
   }
+  exitWalk.Release();
   lobby->afterFirstDownloads = nullptr;
   if (AutoTestManager* still = keptManager.Get()) {
     if (still->CheckAutoTestProgress()) {

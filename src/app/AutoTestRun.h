@@ -40,8 +40,9 @@ struct AutoTestOptions {
 // stepped at the fixed rate of the stage runs, the hero's auto-move is switched on in each stage
 // and the seed is applied as each stage starts. Each pass's report is printed on `out` and the run's
 // reports are written as "auto-test-report.json" and "auto-test-report.txt" in the report folder.
-// While a stage plays, a progress line tells its room, the kills and the hero's HP as each room
-// begins, and a line per stage its result, clear time and rewards.
+// While a stage plays, a progress line tells each room as it is cleared, with the kills it took
+// and the hero's HP, and a line per stage its result, clear time, rewards, the floors reached and
+// the party's lowest HP.
 // The hooks' play limit replaces each stage's own; their stop ends the run as unfinished.
 int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FILE* out,
                 std::optional<uint64_t> seed = std::nullopt, const TestStageHooks& hooks = {});

@@ -643,14 +643,36 @@ void AutoTestManager::LogDatas() {
   WriteReportFiles();
 }
 
+void AutoTestManager::SetPassPlay(size_t index, PassPlay play) {
+  if (index >= reports_.size()) return;
+  reports_[index].play = std::move(play);
+  WriteReportFiles();
+}
+
+namespace {
+std::string ShareText(const std::optional<float>& share) {
+  return share ? base::Format("{0}%", std::round(*share * 100)) : std::string("-");
+}
+}  // namespace
+
 std::string AutoTestManager::ReportText() const {
   std::string text;
   // The file names each pass's stage above its report, so a run over several stages says which
   // one a result belongs to.
-  for (const PassReport& report : reports_)
+  for (const PassReport& report : reports_) {
     text += base::Format("== pass {0}: {1}", report.pass,
                          StageDataSet::StageKey(report.record.chapter, report.record.stage)) +
-            " ==\n" + report.text + "\n";
+            " ==\n" + report.text;
+    if (report.play) {
+      std::string screens;
+      for (const std::string& screen : report.play->choiceScreens)
+        screens += (screens.empty() ? "" : ", ") + screen;
+      text += base::Format("floors : {0}\n", report.play->floors);
+      text += "choice screens : " + (screens.empty() ? std::string("none") : screens) + "\n";
+      text += "lowest party HP : " + ShareText(report.play->lowestPartyHp) + "\n";
+    }
+    text += "\n";
+  }
   return text;
 }
 
@@ -682,6 +704,14 @@ std::string AutoTestManager::ReportJson() const {
                       {"rewards", rewards},
                       {"finalStatus", status(log.finalStatus)},
                       {"changedStatus", status(log.changedStatus)}});
+    if (report.play) {
+      nlohmann::ordered_json& entry = passes.back();
+      entry["floors"] = report.play->floors;
+      entry["choiceScreens"] = report.play->choiceScreens;
+      entry["lowestPartyHp"] = report.play->lowestPartyHp
+                                   ? nlohmann::ordered_json(*report.play->lowestPartyHp)
+                                   : nlohmann::ordered_json();
+    }
   }
   return nlohmann::ordered_json{{"passes", passes}}.dump(2) + "\n";
 }

@@ -77,10 +77,18 @@ class AutoTestManager final : public engine::Component {
   };
   // One pass's report as written: its number, the record (the equipment copied at the time) and
   // the text.
+  // What the runner that plays the passes saw of a pass's play (the manager sees only results):
+  // the floors reached, the choice screens met in their order and the party's lowest HP share.
+  struct PassPlay {
+    int32_t floors = 0;
+    std::vector<std::string> choiceScreens;
+    std::optional<float> lowestPartyHp;
+  };
   struct PassReport {
     int32_t pass = 0;
     AutoTestLog_InGame record;
     std::string text;
+    std::optional<PassPlay> play;
   };
 
   void Awake() override;
@@ -136,6 +144,9 @@ class AutoTestManager final : public engine::Component {
   // ---- the run's report ----
   // The passes reported since the run started.
   const std::vector<PassReport>& Reports() const { return reports_; }
+  // The play of report `index` as its runner saw it; the report files are written again. An
+  // index past the reports is ignored.
+  void SetPassPlay(size_t index, PassPlay play);
   // The JSON and the text of the reports so far.
   std::string ReportJson() const;
   std::string ReportText() const;

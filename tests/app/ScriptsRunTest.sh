@@ -58,15 +58,16 @@ code=$?
 [ "$code" = 0 ] || fail "headless: exit $code"
 expect_line "ARGS: --data-dir halvane-data --auto-test 1 --stage-by-stage --seed 20260101 --report halvane-data/report" \
   headless
-expect_line "won or lost: Win" headless
+expect_line "Text report: halvane-data/report/auto-test-report.txt" headless
 expect_line "JSON report: halvane-data/report/auto-test-report.json" headless
+# The program printed each pass's report already: the file's text is not printed a second time.
+if grep -qxF "won or lost: Win" "$work/out"; then fail "headless: the report's text printed again: $(cat "$work/out")"; fi
 
-# A lost stage: exit 1 and the report naming the stage.
+# A lost stage: exit 1, the report files still named.
 run -u DISPLAY -u WAYLAND_DISPLAY STUB_CODE=1 STUB_RESULT=Lose "$script"
 code=$?
 [ "$code" = 1 ] || fail "lost: exit $code"
-expect_line "== pass 1: Chapter1_Stage1 ==" lost
-expect_line "won or lost: Lose" lost
+expect_line "Text report: halvane-data/report/auto-test-report.txt" lost
 
 # With a display: the window, unless --headless asks for the chapter play (with the rest passed on).
 run DISPLAY=:99 "$script"

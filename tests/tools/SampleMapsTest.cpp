@@ -106,13 +106,15 @@ TEST_F(SampleMapsTest, TheDefaultRoomAppliesWithItsHeroTilesAndSpawners) {
     }
   }
   EXPECT_EQ(1, kinds[Kind::Map_Object_Hero_In]);
+  // Both ways out: the heroes' exit and the way down to the next floor (the game keeps one).
   EXPECT_EQ(1, kinds[Kind::Map_Object_Hero_Out]);
+  EXPECT_EQ(1, kinds[Kind::Map_Object_Stage_Load]);
   EXPECT_EQ(8, kinds[Kind::Map_Object_MobSpawnDB_KEY_LV]);
   // A wall round the room's edge, each block a solid obstacle.
   constexpr int kWalls = 2 * 30 + 2 * 37;
   EXPECT_EQ(kWalls, kinds[Kind::Map_Object_Block_0]);
-  EXPECT_EQ(4u, kinds.size());
-  EXPECT_EQ(30 * 39 - 10 - kWalls, floor);
+  EXPECT_EQ(5u, kinds.size());
+  EXPECT_EQ(30 * 39 - 11 - kWalls, floor);
   for (int32_t x : {0, 29}) {
     engine::GameObject* wall = tilemap->GetInstantiatedObject(x, 20);
     ASSERT_NE(wall, nullptr) << x;
@@ -126,24 +128,38 @@ TEST_F(SampleMapsTest, TheDefaultRoomAppliesWithItsHeroTilesAndSpawners) {
   EXPECT_FALSE(TileRecords::GetPlaceableNodes(*room, {}, 4).empty());
 }
 
-TEST_F(SampleMapsTest, EveryNormalStagePlaysOneFloorWhoseSlotsNameMonsters) {
+// Each stage of the chapter plays its floors of the default room; every floor's slots name
+// monsters, and a boss stage's boss stands on its last floor only.
+TEST_F(SampleMapsTest, EveryNormalStagePlaysItsFloorsWhoseSlotsNameMonsters) {
   auto stages = Rows<MSP_NormalStage>();
   auto mobs = Rows<MSP_MapTool_Mob>();
   auto monsters = Rows<MSP_Monster>();
-  for (int stage = 1; stage <= 5; ++stage) {
-    const std::string key = "Chapter1_Stage" + std::to_string(stage);
+  struct Case {
+    int stage, floors;
+    bool boss;
+  };
+  for (const Case c :
+       {Case{1, 1, false}, Case{2, 1, false}, Case{3, 1, true}, Case{4, 1, false}, Case{5, 1, true}}) {
+    const std::string key = "Chapter1_Stage" + std::to_string(c.stage);
+    SCOPED_TRACE(key);
     const auto& row = stages.rows.at(key);
-    EXPECT_EQ("[[\"MapData_" + key + "_Floor_1\"]]", row->MapData.str()) << key;
-    EXPECT_EQ(11u, base::Items(row->AutoBalance_MobHP_Rate).size()) << key;
-    EXPECT_EQ(11u, base::Items(row->DropID_List).size()) << key;
+    std::string layout;
+    for (int floor = 1; floor <= c.floors; ++floor)
+      layout +=
+          std::string(floor > 1 ? "," : "") + "[\"MapData_" + key + "_Floor_" + std::to_string(floor) + "\"]";
+    EXPECT_EQ("[" + layout + "]", row->MapData.str());
+    EXPECT_EQ(11u, base::Items(row->AutoBalance_MobHP_Rate).size());
+    EXPECT_EQ(11u, base::Items(row->DropID_List).size());
     const auto& mob = mobs.rows.at(key + "_MapTool_Mob");
-    for (const char* slot : {"Mob0", "Mob1", "Mob2", "BossMob", "ChestBox0"}) {
-      const std::string id = ColumnPtr<base::Text>(*mob, std::string("Floor_1_") + slot + "_ID")->str();
-      EXPECT_TRUE(id == "0" || monsters.rows.count(id)) << key << " " << slot << " names " << id;
-    }
-    const std::string boss = mob->Floor_1_BossMob_ID.str();
-    if (stage == 3 || stage == 5) {
-      EXPECT_NE("0", boss) << key;
+    for (int floor = 1; floor <= c.floors; ++floor) {
+      const std::string prefix = "Floor_" + std::to_string(floor) + "_";
+      EXPECT_NE("0", ColumnPtr<base::Text>(*mob, prefix + "Mob0_ID")->str()) << floor;
+      for (const char* slot : {"Mob0", "Mob1", "Mob2", "BossMob", "ChestBox0"}) {
+        const std::string id = ColumnPtr<base::Text>(*mob, prefix + slot + "_ID")->str();
+        EXPECT_TRUE(id == "0" || monsters.rows.count(id)) << floor << " " << slot << " names " << id;
+      }
+      const std::string boss = ColumnPtr<base::Text>(*mob, prefix + "BossMob_ID")->str();
+      EXPECT_EQ(c.boss && floor == c.floors, boss != "0") << floor;
     }
   }
   for (const auto& [key, monster] : monsters.rows)

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,8 +178,8 @@ TEST_F(ProgramAutoTest, StageByStagePlaysOnFromTheSavedProgress) {
   ::unsetenv("HALVANE_AUTO_TEST_DIR");
   const std::string printed = FileText(lines);
   EXPECT_NE(std::string::npos, printed.find("stage by stage, stages 2 to 2 of 5")) << printed;
-  EXPECT_TRUE(
-      std::regex_search(printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+, kills 0, hero HP")))
+  EXPECT_TRUE(std::regex_search(
+      printed, std::regex("Stage Chapter1_Stage2: room 1 of \\d+ cleared, kills [1-9]\\d*, hero HP")))
       << printed;
   EXPECT_TRUE(std::regex_search(
       printed,
@@ -233,9 +234,18 @@ TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
     // The result screen's grant on the server's answer: every stage's first clear brings diamonds.
     ASSERT_TRUE(pass["rewards"]["result"].is_object());
     EXPECT_GT(pass["rewards"]["result"].value("Item_ETC_Diamond", 0.0), 0);
-    // A room line as the stage begins shows the new stage's hero at full HP.
+    // Every stage is played over all its floors, each new floor opening with its ability card
+    // choice, and the report tells the party's lowest HP.
+    EXPECT_GE(pass.value("floors", 0), 1);
+    ASSERT_TRUE(pass["choiceScreens"].is_array());
+    EXPECT_GE(std::count(pass["choiceScreens"].begin(), pass["choiceScreens"].end(), "UI_AbilityPopup"),
+              pass.value("floors", 0) - 1);
+    ASSERT_TRUE(pass["lowestPartyHp"].is_number());
+    EXPECT_GT(pass["lowestPartyHp"].get<double>(), 0);
+    EXPECT_LE(pass["lowestPartyHp"].get<double>(), 1);
+    // Each room's line comes as it is cleared, with the kills it took.
     EXPECT_TRUE(std::regex_search(
-        printed, std::regex("Stage " + key + ": room 1 of \\d+, kills 0, hero HP (\\d+) of \\1\n")))
+        printed, std::regex("Stage " + key + ": room 1 of \\d+ cleared, kills [1-9]\\d*, hero HP \\d+ of \\d+\n")))
         << printed;
     EXPECT_TRUE(std::regex_search(
         printed, std::regex("Stage " + key + ": Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x")))

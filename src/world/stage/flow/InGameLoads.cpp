@@ -255,6 +255,12 @@ engine::Task<bool> InGame::RunFloorLoad(GameDefine::StageType type, int32_t stag
       UpdateLastLineClear();
       Owner(*this)->LoadAsyncBGCoroutine(running->floorBG).Forget();
       Init_Items();
+      // The new floor's party step places the party without counting the room again, and on a
+      // Normal stage the room start keeps the monster total: the last floor's count would stay
+      // and the new floor, its kills counted from 0, could never be cleared. Its monsters are
+      // gone with the old floor, so their count goes too.
+      if (auto* monsters = dynamic_cast<MonsterManager*>(monsterManager.Get()))
+        monsters->InitAllMonsterCount();
       SetCompleteAction_NextStepFade(nullptr);
       const uint64_t id = loadId_;
       // The new floor's rooms are built only once the player has chosen.

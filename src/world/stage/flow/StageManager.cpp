@@ -536,10 +536,14 @@ std::shared_ptr<StageDataSet> StageManager::GetNextStageData(StageType stageType
 // ---- floor position ------------------------------------------------------------------------------
 
 bool StageManager::CheckLastLine() const {
-  if (!CurrentFloorData || !CurrentFloorData->minimapRoom) return true;
-  if (!stageData_) return false;
   const int32_t floors =
-      stageData_->floorMapDatas ? static_cast<int32_t>(stageData_->floorMapDatas->size()) : 0;
+      stageData_ && stageData_->floorMapDatas ? static_cast<int32_t>(stageData_->floorMapDatas->size()) : 0;
+  // A floor without a record (every Normal floor is its one default room) is one line, the
+  // stage's last only on its last floor: on an earlier floor the boss condition of a boss stage
+  // would come too soon, and a floor with no boss could never be cleared.
+  if (!CurrentFloorData || !CurrentFloorData->minimapRoom)
+    return !stageData_ || stageData_->floorLevel >= floors;
+  if (!stageData_) return false;
   return floors == stageData_->floorLevel && CurrentFloorData->minimapRoom->cols == stageData_->lineLevel &&
          stageData_->stageType == StageType::Normal;
 }

@@ -27,6 +27,8 @@
 #include "platform/DataRoot.h"
 #include "save/StageDataUtils.h"
 #include "save/UserSecureDataManager.h"
+#include "save/ZF_TileProperty_Type.h"
+#include "world/maps/ZF_TilerProperty_Parameter.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
 #include "world/stage/data/UI_TopLink.h"
@@ -329,6 +331,60 @@ engine::Task<void> StageManager::UpdateStageData(std::shared_ptr<StageDataSet> s
 
 // ---- floors --------------------------------------------------------------------------------------
 
+namespace {
+
+// The map-tool table gives each of a stage's floors its own monster slots (Floor_1 to Floor_3),
+// but every Normal floor is the one default room, whose table-driven spawners are written for
+// floor 1. Left so, a stage's second and third floors would replay its first floor's monsters
+// (and its boss on every floor) and the table's later floors would never be met: the room, a new
+// object on each load, is pointed at the running floor's slots instead. Past the table's last
+// floor the last floor's slots serve.
+constexpr int32_t MapToolFloors = 3;
+
+void UseFloorSlots(MSP_TileDataSet& room, int32_t floorLevel) {
+  if (!room.TileData) return;
+  const base::Text floor(std::to_string(std::clamp(floorLevel, 1, MapToolFloors)));
+  for (const RecordPtr<MSP_Tile>& tile : *room.TileData) {
+    if (!tile || !tile->Property || !tile->Property->Parameters) continue;
+    base::OrderedMap<int32_t, base::Text>& parameters = *tile->Property->Parameters;
+    const auto key = static_cast<int32_t>(ZF_TilerProperty_Parameter::MobSpawn_Floor);
+    if (parameters.contains(key)) base::InsertOrReplace(parameters, key, floor);
+  }
+}
+
+// The default room holds both ways out: the way down to the next floor and the heroes' exit,
+// in which the stage ends. A floor before the stage's last keeps only the way down, the last
+// only the heroes' exit (so a one-floor stage plays as it always has); a room that lacks either
+// keeps what it has. A way taken out becomes a bare tile and leaves the room's kind lists.
+void KeepOneWayOut(MSP_TileDataSet& room, bool lastFloor) {
+  if (!room.TileData || !room.TileTypeMap) return;
+  const auto listed = [&room](ZF_TileProperty_Type kind) -> std::optional<std::vector<int32_t>>* {
+    auto it = room.TileTypeMap->find(static_cast<int32_t>(kind));
+    return it == room.TileTypeMap->end() || !it->second || it->second->empty() ? nullptr : &it.value();
+  };
+  std::optional<std::vector<int32_t>>* floorExits = listed(ZF_TileProperty_Type::Map_Object_Stage_Load);
+  std::optional<std::vector<int32_t>>* heroExits = listed(ZF_TileProperty_Type::Map_Object_Hero_Out);
+  if (!floorExits || !heroExits) return;
+  std::optional<uint32_t> bare;
+  for (const RecordPtr<MSP_Tile>& tile : *room.TileData)
+    if (tile && !tile->Property) {
+      bare = tile->Data;
+      break;
+    }
+  if (!bare) return;
+  std::optional<std::vector<int32_t>>& dropped = lastFloor ? *floorExits : *heroExits;
+  for (const int32_t index : *dropped) {
+    if (index < 0 || static_cast<size_t>(index) >= room.TileData->size()) continue;
+    if (const RecordPtr<MSP_Tile>& tile = (*room.TileData)[static_cast<size_t>(index)]) {
+      tile->Data = *bare;
+      tile->Property = nullptr;
+    }
+  }
+  dropped->clear();
+}
+
+}  // namespace
+
 void StageManager::LoadNormalFloor(const StageDataSet& stageDataSet) {
   StageDataSet& running = *stageData_;
   running.SetCurrentMap(NormalBaseRoomKey);
@@ -360,6 +416,8 @@ void StageManager::LoadNormalFloor(const StageDataSet& stageDataSet) {
     throw std::runtime_error("StageManager LoadFloor: the default room does not decode: " + error);
   auto room = std::make_shared<MSP_TileDataSet>(std::move(*decoded));
   room->BG = base::Format("Ingame_Land_0{0}", *themeNumber + 1);
+  UseFloorSlots(*room, running.floorLevel);
+  KeepOneWayOut(*room, running.floorLevel >= CurrentMaxFloor());
   // A later Normal floor of the same stage brings its own room.
   running.MapFloorDatas.insert_or_assign(NormalBaseRoomKey, room);
   // The floor's grid is that one room (line 1, slot 0): a next-stage or next-floor start builds

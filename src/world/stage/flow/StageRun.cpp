@@ -29,6 +29,7 @@
 #include "world/monsters/Monster.h"
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/ExitWalk.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/GameResultScreens.h"
 #include "world/stage/flow/InGame.h"
@@ -456,6 +457,8 @@ bool StageRun::Play() {
   const UI_PopUp_GameResult* earlier = UI_PopUp_GameResult::LastSetUp();
   const std::shared_ptr<StageResultData> earlierResult = earlier ? earlier->_stageResultData : nullptr;
   bool pictured = false;
+  // A cleared floor's way down is walked to as a player walks the party out.
+  ExitWalk exitWalk;
   const auto reported = [&] { return result_ && result_->RunningRefresh().IsCompleted(); };
   while (frames.simulated() < PlayLimitSeconds) {
     if (hooks_.onFrame) hooks_.onFrame(frames.simulated());
@@ -553,6 +556,7 @@ bool StageRun::Play() {
       say_(base::Format("Time out: the play limit of {0} s ran out",
                         hudTimer ? hud->TimerMaxSecond() : PlayLimit()));
     }
+    exitWalk.Step();
     if (reported()) break;
     if (GameResultScreens::LastTempleResult()) {
       sayProgress();  // a loss ends the temple in the frame it fails in

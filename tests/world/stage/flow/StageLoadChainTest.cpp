@@ -299,10 +299,14 @@ TEST_F(StageLoadChainTest, ATileMapFloorLoadAwaitsItsDropListsBeforeTheAbilityCh
   floors.records.push_back(floor);
   random.ints = {0};
 
+  // The floor before counted its monsters; they go with it, so does their count (a Normal
+  // floor's room start would otherwise add the new floor's to it and never clear).
+  monsters->AllMonsterAmount = 5;
   int closed = 0;
   root->LoadStage_NormalMap_Fade(StageType::Dungeon, 1, "unused", [&] { ++closed; });
   EXPECT_EQ(1, closed);
   EXPECT_EQ(2, running->floorLevel);
+  EXPECT_EQ(0, monsters->AllMonsterAmount);
   ASSERT_EQ(2u, screens.floorsAskedAtChoice.size());
   EXPECT_EQ("floor Floor_2", screens.floorsAskedAtChoice[0]);
   EXPECT_EQ(0u, screens.floorsAskedAtChoice[1].find("drops "));

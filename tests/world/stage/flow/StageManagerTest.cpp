@@ -313,7 +313,12 @@ TEST_F(StageManagerTest, TheNormalStageNumberIsCachedAndStoredOnce) {
 }
 
 TEST_F(StageManagerTest, TheLastLineNeedsTheLastFloorAndLineOfANormalStage) {
-  EXPECT_TRUE(owner->CheckLastLine());  // no floor record
+  // Without a floor record (a Normal floor, the one default room) only the stage's last floor is.
+  running->floorMapDatas = StageDataSet::FloorLayout{{"a"}, {"b"}};
+  running->floorLevel = 1;
+  EXPECT_FALSE(owner->CheckLastLine());
+  running->floorLevel = 2;
+  EXPECT_TRUE(owner->CheckLastLine());
   auto floor = std::make_shared<MSP_PackageData_FloorMapData>();
   floor->minimapRoom.emplace(3, 4);
   owner->CurrentFloorData = floor;

@@ -11,6 +11,10 @@
 #include "base/Base64.h"
 #include "data/serialization/Serializer.h"
 #include "platform/DataRoot.h"
+#include "save/ZF_TileProperty_Type.h"
+#include "world/maps/StageMap.h"
+#include "world/maps/TileRecords.h"
+#include "world/maps/ZF_TilerProperty_Parameter.h"
 #include "world/stage/flow/StageFixture.h"
 
 namespace halvane {
@@ -103,6 +107,57 @@ TEST_F(StageSetupTest, ANormalFloorIsTheDefaultRoomDressedByItsThemeAndTheLastFl
   EXPECT_EQ(StageClearCondition::Normal, owner->stageData()->stageClearType);
   EXPECT_EQ("Ingame_Land_01", owner->stageData()->GetMapData(StageManager::NormalBaseRoomKey)->BG.str());
   EXPECT_NE(first, owner->stageData()->GetMapData(StageManager::NormalBaseRoomKey));
+}
+
+// The default room serves every floor of a Normal stage: its table-driven spawners take the
+// floor being played, and of its two ways out a floor keeps the way down before the stage's last
+// floor and the heroes' exit on the last.
+TEST_F(StageSetupTest, TheDefaultRoomTakesTheFloorsSlotsAndOneWayOut) {
+  using Kind = ZF_TileProperty_Type;
+  const auto property = [](Kind kind, base::OrderedMap<int32_t, base::Text> parameters) {
+    auto made = std::make_shared<MSP_TileProperty>();
+    made->Type = static_cast<int32_t>(kind);
+    made->Parameters = std::move(parameters);
+    return made;
+  };
+  const auto floorParameter = static_cast<int32_t>(ZF_TilerProperty_Parameter::MobSpawn_Floor);
+  MSP_TileDataSet authored;
+  authored.MinGridX = 0, authored.MaxGridX = 9, authored.MinGridY = 0, authored.MaxGridY = 9;
+  TileRecords::Init(authored);
+  ASSERT_TRUE(TileRecords::Add(authored, 0, 0, 29, nullptr, std::nullopt));  // a bare tile
+  ASSERT_TRUE(TileRecords::Add(authored, 1, 1, 1,
+                               property(Kind::Map_Object_MobSpawnDB_KEY_LV, {{floorParameter, "1"}}),
+                               std::nullopt));
+  ASSERT_TRUE(TileRecords::Add(authored, 5, 9, 6, property(Kind::Map_Object_Hero_Out, {}), std::nullopt));
+  ASSERT_TRUE(TileRecords::Add(authored, 5, 8, 22, property(Kind::Map_Object_Stage_Load, {}), std::nullopt));
+  auto base = testing::Row<MSP_Game_Base>(std::string(GameBaseKey::MapData_NormalStageDefault));
+  base->Var_5 = base::Base64Encode(serialization::Encode(authored));
+  balance.SetRow(base->Key.str(), base);
+  AddStage(1, 3, R"([["F1"],["F2"],["F3"],["F4"]])");
+  Theme(1, 3, "[0]");
+  random.ints = {0, 0, 0, 0};
+  ASSERT_TRUE(Run(owner->InitStage(StageType::Normal, 1, 3)));
+  const std::shared_ptr<StageDataSet> stage = owner->stageData();
+  struct Case {
+    int32_t floor;
+    const char* slots;  // the spawner's floor
+    bool heroOut, wayDown;
+  };
+  for (const Case c : {Case{1, "1", false, true}, Case{3, "3", false, true}, Case{4, "3", true, false}}) {
+    SCOPED_TRACE(c.floor);
+    stage->floorLevel = c.floor;
+    engine::Task<RecordPtr<MSP_PackageData_FloorMapData>> load = owner->LoadFloor(stage, "F");
+    ASSERT_TRUE(load.IsCompleted());
+    const RecordPtr<MSP_TileDataSet> room = stage->GetMapData(StageManager::NormalBaseRoomKey);
+    ASSERT_NE(nullptr, room);
+    EXPECT_EQ(c.slots, TileRecords::Item(*room, 1, 1)->Property->Parameters->at(floorParameter).str());
+    EXPECT_EQ(c.heroOut, StageMap::CheckHasTile(room.get(), Kind::Map_Object_Hero_Out));
+    EXPECT_EQ(c.wayDown, StageMap::CheckHasTile(room.get(), Kind::Map_Object_Stage_Load));
+    // The way taken out is a bare tile: no object stands there.
+    const RecordPtr<MSP_Tile> gone = TileRecords::Item(*room, 5, c.heroOut ? 8 : 9);
+    EXPECT_EQ(nullptr, gone->Property);
+    EXPECT_EQ(29u, gone->Data);
+  }
 }
 
 TEST_F(StageSetupTest, NormalDropListsKeepTheGoodOnesAndAreAlwaysReplaced) {
