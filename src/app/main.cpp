@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/AutoTestRun.h"
+#include "app/DataFolderCare.h"
 #include "app/PlazaRun.h"
 #include "app/Program.h"
 #include "app/TestSceneRun.h"
@@ -170,7 +171,7 @@ class ScratchFolder {
     }
     std::random_device entropy;
     for (int attempt = 0; attempt < 16; ++attempt) {
-      const fs::path candidate = base / ("halvane-auto-test-" + std::to_string(entropy()));
+      const fs::path candidate = base / (halvane::app::ScratchCopyPrefix() + std::to_string(entropy()));
       if (!fs::create_directory(candidate, error)) continue;
       ScratchFolder folder(candidate);
       // A folder not made yet is an empty one: the copy starts empty.
@@ -675,6 +676,8 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   std::printf("Resources: %s\n", resources.string().c_str());
 
   platform::SetDataRoot(options.dataDir);
+  if (const std::string refusal = app::DataFolderRefusal(platform::DataRoot()); !refusal.empty())
+    return Fail("the data folder " + platform::DataRoot().string() + " " + refusal);
   // The automated play keeps the player's files as they are: it plays on a copy of the folder
   // (the save, the identity and the embedded server's store), removed when the program ends.
   std::optional<ScratchFolder> scratch;
@@ -693,6 +696,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   if (const std::string problem = DataDirProblem(platform::DataRoot()); !problem.empty()) {
     return Fail("the data folder " + platform::DataRoot().string() + " " + problem);
   }
+  app::SweepDebris(platform::DataRoot(), stdout);
   if (options.seed) {
     GameUtils::SeedSysRand(*options.seed);
     GameUtils::SeedEngineRandom(*options.seed);
@@ -746,26 +750,12 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   // boot's first frames and its waits for the server), instead of in the boot's frames. Not
   // sooner: a second busy thread slows the first on a loaded machine about as much as it
   // helps, and the start's own reads (the skills, the models, the server's store) wait for nothing.
-  engine::DataTemplates::Prefetch({
-      "StartLoader/EventSystem",
-      "UI/Common/SequentialProgressBar",
-      "StartLoader/UIPopUpManager",
-      "StartLoader/AutoTestCanvas",
-      "UI/Lobby/MainMenu",
-      "UI/Lobby/MainMenu_UI_Chapter",
-      "UI/Lobby/MainMenu_UI_Top",
-      "UI/Common/UI_Level_Lock",
-      "UI/Lobby/MainMenu_UI_Footer",
-      "UI/Lobby/MainMenu_UI_Right",
-      "UI/Lobby/MainMenu_BattlePass_Lock",
-      "PopUpPools/UI_Popup_Shop_Description_Halvane_Detail",
-      "PopUpPools/Item_Item",
-  });
+  engine::DataTemplates::Prefetch(HubContent::BootTemplates());
   SignalRManager::SetEndpoint(AppSwitch::UseServer(), endpoint);
   // A stage run's frames move the game's clocks faster than the wall's, but the server pings on
   // real time: the connection counts the server's silence in real seconds, so a long run is not
   // cut off between two pings.
-  SignalRManager::SetKeepAliveClock(options.testStage.empty() && !options.autoTest
+  SignalRManager::SetKeepAliveClock(options.testStage.empty() && !options.autoTest && !options.lobbyStart
                                         ? std::function<double()>()
                                         : [] { return engine::SystemClock().MonotonicSeconds(); });
 
@@ -987,6 +977,10 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
             return true;
           }
         }
+        if (std::string problem = app::BootFileProblem(); !problem.empty()) {
+          bootProblem = loader->currentLabel() + ": " + problem;
+          return true;
+        }
         if (loader->currentLabel() != watchedLabel) {
           watchedLabel = loader->currentLabel();
           watchedSince = std::chrono::steady_clock::now();
@@ -1034,23 +1028,22 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
   if (!core || !core->managedStartCompleted) return Fail("the service hub did not start");
   std::printf("Content catalogue: %s\n", AddressableAssetManager::CatalogueIn(content.dir).string().c_str());
 
+  // A start without its rows stops at the line saying so, before the table of counts.
   size_t schemas = 0, rows = 0;
-#define HALVANE_PRINT_SCHEMA_(name)                        \
-  {                                                        \
-    const size_t count = core->mspManager->name().size();  \
-    std::printf("Balance %-20s %zu rows\n", #name, count); \
-    ++schemas;                                             \
-    rows += count;                                         \
-  }
-  HALVANE_BALANCE_SCHEMAS(HALVANE_PRINT_SCHEMA_)
-#undef HALVANE_PRINT_SCHEMA_
-  std::printf("Balance: %zu schemas, %zu rows\n", schemas, rows);
+#define HALVANE_COUNT_SCHEMA_(name) (++schemas, rows += core->mspManager->name().size());
+  HALVANE_BALANCE_SCHEMAS(HALVANE_COUNT_SCHEMA_)
+#undef HALVANE_COUNT_SCHEMA_
   if (const auto& failures = core->mspManager->LocalCopyFailures(); !failures.empty()) {
     return Fail("the balance copies in " + resources.string() + " do not read (" +
                 std::to_string(failures.size()) + " of " + std::to_string(schemas) +
                 "): " + Summary(failures));
   }
   if (rows == 0) return Fail("no balance rows: no local copy found in " + resources.string());
+#define HALVANE_PRINT_SCHEMA_(name) \
+  std::printf("Balance %-20s %zu rows\n", #name, core->mspManager->name().size());
+  HALVANE_BALANCE_SCHEMAS(HALVANE_PRINT_SCHEMA_)
+#undef HALVANE_PRINT_SCHEMA_
+  std::printf("Balance: %zu schemas, %zu rows\n", schemas, rows);
 
   UserSecureDataManager& store = *core->userSecureDataManager;
   const fs::path savePath = platform::DataRoot() / store.SavePath();
@@ -1190,7 +1183,7 @@ int halvane::app::RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
 // A test that runs the program in its own process builds this file without its entry point.
 #ifndef HALVANE_PROGRAM_EMBEDDED
 int main(int argc, char** argv) {
-  const int code = halvane::app::RunProgram(argc, argv);
+  const int code = halvane::app::ExitWithUnwrittenFiles(halvane::app::RunProgram(argc, argv));
   // Every file the run keeps is written and closed by the time RunProgram returns (the held
   // writes, the save, the server's store); what is left is memory and the content's tables,
   // which the system takes back at once. Tearing them down one by one cost a few

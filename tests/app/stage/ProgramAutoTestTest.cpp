@@ -267,6 +267,33 @@ TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
   EXPECT_EQ("Lose", parsed["passes"][0]["stageResult"]);
 }
 
+// A report folder the files cannot go in: the run names the file it did not write instead of
+// claiming both, and does not end well.
+TEST_F(ProgramAutoTest, AReportThatCannotBeWrittenIsNamedNotClaimed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::ofstream(temp_.path() / "a-file") << "not a folder";
+  const struct {
+    const char* name;
+    fs::path reports;
+  } cases[] = {
+      {"a regular file", temp_.path() / "a-file"},
+      {"a folder of the kernel's", "/proc/self"},
+      {"a name too long", temp_.path() / std::string(300, 'r')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path lines = temp_.path() / "lines.txt";
+    EXPECT_EXIT(std::_Exit(RunLosingPass(temp_.path() / "data", lines, c.reports)),
+                ::testing::ExitedWithCode(1), "");
+    const std::string printed = FileText(lines);
+    EXPECT_NE(std::string::npos,
+              printed.find("halvane: --report: the report " + (c.reports / "auto-test-report.json").string() +
+                           " cannot be written ("))
+        << printed;
+    EXPECT_EQ(std::string::npos, printed.find("Auto test report:")) << printed;
+  }
+}
+
 TEST_F(ProgramAutoTest, BadArgumentsAndAChapterWithoutItsRowExitWithTwo) {
   const fs::path data = temp_.path() / "data";
   const fs::path out = temp_.path() / "out.txt";
