@@ -1,8 +1,8 @@
 // The player's data folder under what a phone's storage meets: files damaged on the disk, a start
 // killed part way, the debris of killed runs, and folders that are not the game's to write in.
 // Each start is the program run as a player runs it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,6 +20,7 @@
 
 extern char** environ;
 
+namespace datafolder_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,8 +42,8 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 
 // The program on the data folder with the extra arguments; when `killAtStep` is set, it is
 // killed (SIGKILL) as soon as it prints that boot step's line.
-Outcome Run(const fs::path& data, const fs::path& logs, std::vector<std::string> extra = {},
-            int killAtStep = 0) {
+Outcome RunHalvane(const fs::path& data, const fs::path& logs, std::vector<std::string> extra = {},
+                   int killAtStep = 0) {
   std::vector<std::string> args = {HALVANE_PROGRAM, "--data-dir", data.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
@@ -125,16 +126,16 @@ class DataFolder : public ::testing::Test {
 // A first start killed at each of its steps up to the one after its login: the next start finds
 // the account the server made, never a second one, and sweeps what the killed writes left.
 TEST_F(DataFolder, AFirstBootKilledAtAnyStepLeavesTheNextTheSameAccount) {
-  const Outcome whole = Run(temp_.path() / "whole", logs_);
+  const Outcome whole = RunHalvane(temp_.path() / "whole", logs_);
   ASSERT_EQ(0, whole.exit) << whole.out << whole.err;
   const int login = StepNamed(whole.out, "CheckAllInOneAsync");
   ASSERT_GT(login, 0) << whole.out;
   for (int step = 1; step <= login + 1; ++step) {
     SCOPED_TRACE("killed at step " + std::to_string(step));
     const fs::path data = temp_.path() / ("killed-" + std::to_string(step));
-    const Outcome killed = Run(data, logs_, {}, step);
+    const Outcome killed = RunHalvane(data, logs_, {}, step);
     EXPECT_EQ(-1, killed.exit) << killed.out << killed.err;
-    const Outcome next = Run(data, logs_);
+    const Outcome next = RunHalvane(data, logs_);
     ASSERT_EQ(0, next.exit) << next.out << next.err;
     // The server's store is new with the folder: its first account is the only one it made.
     EXPECT_EQ(1, AccountOf(next)) << next.out;
@@ -164,7 +165,7 @@ std::string Damaged(const std::string& bytes, const std::string& kind) {
 // go on, naming it; never silence, never a crash.
 TEST_F(DataFolder, EachDamagedFileIsNamedAndEitherStartedAgainOrRefused) {
   const fs::path played = temp_.path() / "played";
-  const Outcome first = Run(played, logs_);
+  const Outcome first = RunHalvane(played, logs_);
   ASSERT_EQ(0, first.exit) << first.out << first.err;
   const int account = AccountOf(first);
   struct File {
@@ -186,15 +187,17 @@ TEST_F(DataFolder, EachDamagedFileIsNamedAndEitherStartedAgainOrRefused) {
       fs::copy(played, data, fs::copy_options::recursive);
       const std::string damaged = Damaged(ReadAll(played / file.name), kind);
       WriteAll(data / file.name, damaged);
-      const Outcome next = Run(data, logs_);
+      const Outcome next = RunHalvane(data, logs_);
       EXPECT_EQ(file.exit, next.exit) << next.out << next.err;
       EXPECT_NE(std::string::npos, next.err.find((data / file.name).string() + file.says)) << next.err;
       if (file.exit == 0) {
         EXPECT_NE(std::string::npos, next.out.find("lobby reached")) << next.out;
-        if (file.sameAccount) EXPECT_EQ(account, AccountOf(next)) << next.out;
+        if (file.sameAccount) {
+          EXPECT_EQ(account, AccountOf(next)) << next.out;
+        }
         // The damaged bytes are kept aside, and a start after it reads what this one wrote.
         EXPECT_EQ(damaged, ReadAll(data / (std::string(file.name) + ".unreadable")));
-        const Outcome again = Run(data, logs_);
+        const Outcome again = RunHalvane(data, logs_);
         EXPECT_EQ(0, again.exit) << again.err;
         EXPECT_EQ(std::string::npos, again.err.find("can't be read")) << again.err;
       } else {
@@ -212,7 +215,7 @@ TEST_F(DataFolder, EachDamagedFileIsNamedAndEitherStartedAgainOrRefused) {
 // one line, and nothing else.
 TEST_F(DataFolder, TheDebrisOfKilledRunsIsSweptAtStart) {
   const fs::path data = temp_.path() / "data";
-  ASSERT_EQ(0, Run(data, logs_).exit);
+  ASSERT_EQ(0, RunHalvane(data, logs_).exit);
   WriteAll(data / ".arbszPsOCg.es.1234-1-2.tmp", "half a save");
   WriteAll(data / ".preferences.json.99-0-1.tmp", "half");
   WriteAll(data / ".notes.txt.tmp", "not the game's");
@@ -223,7 +226,7 @@ TEST_F(DataFolder, TheDebrisOfKilledRunsIsSweptAtStart) {
   const fs::path live = system / ("halvane-auto-test-" + std::to_string(::getpid()) + "-17");
   fs::create_directories(dead / "server");
   fs::create_directories(live);
-  const Outcome run = Run(data, logs_);
+  const Outcome run = RunHalvane(data, logs_);
   EXPECT_EQ(0, run.exit) << run.err;
   EXPECT_EQ((std::vector<std::string>{".notes.txt.tmp"}), Temporaries(data));
   EXPECT_FALSE(fs::exists(dead));
@@ -234,7 +237,7 @@ TEST_F(DataFolder, TheDebrisOfKilledRunsIsSweptAtStart) {
   EXPECT_NE(std::string::npos, swept[1].str().find("2 temporaries of killed writes in " + data.string()));
   EXPECT_NE(std::string::npos, swept[1].str().find("scratch copies of dead auto tests"));
   // Nothing left, nothing said.
-  EXPECT_EQ(std::string::npos, Run(data, logs_).out.find("Swept:"));
+  EXPECT_EQ(std::string::npos, RunHalvane(data, logs_).out.find("Swept:"));
 }
 
 // A folder that is not the game's: a file system's root, or one holding other files and none of
@@ -255,7 +258,7 @@ TEST_F(DataFolder, AFolderThatIsNotTheGamesIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = std::distance(fs::directory_iterator(c.dir), fs::directory_iterator());
-    const Outcome run = Run(c.dir, logs_);
+    const Outcome run = RunHalvane(c.dir, logs_);
     EXPECT_EQ(1, run.exit) << run.out << run.err;
     EXPECT_NE(std::string::npos, run.err.find("halvane: the data folder " + c.dir.string() + " " + c.says))
         << run.err;
@@ -263,9 +266,10 @@ TEST_F(DataFolder, AFolderThatIsNotTheGamesIsRefused) {
   }
   // A folder the game made before, with its files, is the game's.
   const fs::path mine = temp_.path() / "mine";
-  ASSERT_EQ(0, Run(mine, logs_).exit);
+  ASSERT_EQ(0, RunHalvane(mine, logs_).exit);
   WriteAll(mine / "notes.txt", "the player's own");
-  EXPECT_EQ(0, Run(mine, logs_).exit);
+  EXPECT_EQ(0, RunHalvane(mine, logs_).exit);
 }
 
 }  // namespace
+}  // namespace datafolder_test

@@ -200,6 +200,8 @@ TEST_F(ProgramStart, AMissingPieceStopsTheStartAndIsNamed) {
 TEST_F(ProgramStart, ALobbyWithoutItsScreenFailsTheBoot) {
   const fs::path content = temp_.path() / "content";
   fs::copy(testsupport::SourceDir() / "content", content, fs::copy_options::recursive);
+  // The settings are found beside the content.
+  fs::copy(testsupport::SourceDir() / "config", temp_.path() / "config", fs::copy_options::recursive);
   const fs::path lobby = content / "templates" / "ui" / "lobby" / "MainMenu.json";
   std::string text = ReadAll(lobby);
   const size_t key = text.find("\"UI/Lobby/MainMenu\":");
@@ -220,6 +222,8 @@ TEST_F(ProgramStart, ALobbyWithoutItsScreenFailsTheBoot) {
 TEST_F(ProgramStart, ADamagedContentFileIsNamedByItsPath) {
   const fs::path content = temp_.path() / "content";
   fs::copy(testsupport::SourceDir() / "content", content, fs::copy_options::recursive);
+  // The settings are found beside the content.
+  fs::copy(testsupport::SourceDir() / "config", temp_.path() / "config", fs::copy_options::recursive);
   for (const char* name : {"resources/manifest.json", "ui/backkey.json"}) {
     SCOPED_TRACE(name);
     const fs::path file = content / name;
