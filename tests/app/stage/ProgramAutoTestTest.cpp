@@ -271,20 +271,23 @@ TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
 // claiming both, and does not end well.
 TEST_F(ProgramAutoTest, AReportThatCannotBeWrittenIsNamedNotClaimed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  std::ofstream(temp_.path() / "a-file") << "not a folder";
+  // The child that runs each pass starts the test again: it finds the parent's folder here.
+  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
+  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
+  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  std::ofstream(dir / "a-file") << "not a folder";
   const struct {
     const char* name;
     fs::path reports;
   } cases[] = {
-      {"a regular file", temp_.path() / "a-file"},
+      {"a regular file", dir / "a-file"},
       {"a folder of the kernel's", "/proc/self"},
-      {"a name too long", temp_.path() / std::string(300, 'r')},
+      {"a name too long", dir / std::string(300, 'r')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path lines = temp_.path() / "lines.txt";
-    EXPECT_EXIT(std::_Exit(RunLosingPass(temp_.path() / "data", lines, c.reports)),
-                ::testing::ExitedWithCode(1), "");
+    const fs::path lines = dir / "lines.txt";
+    EXPECT_EXIT(std::_Exit(RunLosingPass(dir / "data", lines, c.reports)), ::testing::ExitedWithCode(1), "");
     const std::string printed = FileText(lines);
     EXPECT_NE(std::string::npos,
               printed.find("halvane: --report: the report " + (c.reports / "auto-test-report.json").string() +
@@ -292,6 +295,7 @@ TEST_F(ProgramAutoTest, AReportThatCannotBeWrittenIsNamedNotClaimed) {
         << printed;
     EXPECT_EQ(std::string::npos, printed.find("Auto test report:")) << printed;
   }
+  ::unsetenv("HALVANE_AUTO_TEST_DIR");
 }
 
 TEST_F(ProgramAutoTest, BadArgumentsAndAChapterWithoutItsRowExitWithTwo) {

@@ -368,19 +368,7 @@ bool StageRun::EnterByLobby() {
 // into the stage.
 bool StageRun::Admit() {
   if (!entryAnswered_ || !code_) {
-    // The line-up refuses a start its energy cannot pay for before it asks the server (it opens
-    // the energy popup instead): that is the reason, not a server that did not answer.
-    Core* core = Core::Instance();
-    int32_t cost = 0;
-    if (core && core->mspManager)
-      if (const auto row = core->mspManager->NormalStage().find(stageKey_);
-          row != core->mspManager->NormalStage().end() && row->second)
-        cost = row->second->UseTicket;
-    const int32_t energy = store_ ? store_->GetData_Int("Item_ETC_Energy", 0) : 0;
-    if (energy < cost)
-      say_(base::Format("Entry: refused (energy {0} is short of the stage's cost)", energy));
-    else
-      say_("Entry: refused (no answer from the game server)");
+    say_("Entry: refused (no answer from the game server)");
     return false;
   }
   if (*code_ != NetworkDefine::ResponseCode::Success || !answer_) {
