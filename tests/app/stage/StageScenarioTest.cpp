@@ -837,9 +837,13 @@ TEST_F(StageScenario, EnergySpentStaysSpentAndTheEntryCarriesTodaysTime) {
       << ReadAll(out);
   EXPECT_TRUE(WithPrefix(lines, "Win: ").empty());
   EXPECT_EQ(2, Sql(data, "SELECT count(*) FROM stage_entries"));
-  // The lobby's road does not report a connection it did not lose.
+  // The lobby's road is refused for the same reason (its line-up asks no server for an entry the
+  // energy cannot pay), not for a connection it did not lose.
   EXPECT_EQ(1, RunProgram(data, out, ""));
-  EXPECT_TRUE(WithPrefix(StageLines(ReadAll(out)), "Connection: lost").empty()) << ReadAll(out);
+  const std::vector<std::string> road = StageLines(ReadAll(out));
+  EXPECT_EQ(WithPrefix(road, "Entry: refused (energy 4 is short of the stage's cost)").size(), 1u)
+      << ReadAll(out);
+  EXPECT_TRUE(WithPrefix(road, "Connection: lost").empty()) << ReadAll(out);
   EXPECT_EQ(2, Sql(data, "SELECT count(*) FROM stage_entries"));
 }
 
