@@ -125,7 +125,10 @@ class AccountStore::Statement {
   }
   [[noreturn]] void Fail(const char* what) {
     if (sqlite3_errcode(db_) == SQLITE_READONLY) store_.refusedAsReadOnly_ = true;
-    throw StoreError(std::string("database ") + what + " failed: " + sqlite3_errmsg(db_));
+    // The file's path goes with the error: a server may keep more than one store.
+    const char* file = sqlite3_db_filename(db_, "main");
+    throw StoreError(std::string("database ") + what + " failed" +
+                     (file && *file ? std::string(" (") + file + ")" : std::string()) + ": " + sqlite3_errmsg(db_));
   }
   AccountStore& store_;
   sqlite3* db_;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <set>
 
 #include "base/JsonNesting.h"
 #include "common/Protocols.h"
+#include "platform/LogSink.h"
 #include "platform/msgpack/MsgPackError.h"
 #include "server/AccountRequests.h"
 #include "server/Envelope.h"
@@ -12,6 +15,17 @@
 #include "server/RequestLimits.h"
 
 namespace halvane::server {
+
+namespace {
+// A store that fails answers its requests with a refusal; the cause goes on the server's log,
+// once per distinct message, so a failing file is named without a line per request.
+void ReportStoreFailure(const std::exception& e) {
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  std::lock_guard lock(mutex);
+  if (said.insert(e.what()).second) platform::WriteLog(platform::LogLevel::Error, std::string("GameServer: ") + e.what());
+}
+}  // namespace
 
 namespace {
 
@@ -201,6 +215,10 @@ void GameRequests::FinishInGroup(std::unique_lock<std::mutex>& lock, const std::
   }
   try {
     store_->Commit();
+  } catch (const std::exception& e) {
+    ReportStoreFailure(e);
+    store_->Rollback();
+    group->failed = true;
   } catch (...) {
     store_->Rollback();
     group->failed = true;
@@ -577,7 +595,8 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
                         store->IsSignedInInstall(named->userId, header.instantID)))
             resumed = named->userId;
         }
-      } catch (const StoreError&) {
+      } catch (const StoreError& e) {
+        ReportStoreFailure(e);
         return refuse("the request could not be carried out");
       }
       if (resumed) account = resumed;
@@ -617,7 +636,8 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       }
       applied = store_->FindApplied(guid);
     }
-  } catch (const StoreError&) {
+  } catch (const StoreError& e) {
+    ReportStoreFailure(e);
     if (readBegun) reader.get()->Rollback();
     release();
     return refuse("the request could not be carried out");
@@ -670,6 +690,10 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     } catch (const RetryLater&) {
       store.Rollback();
       retryLater = true;
+    } catch (const StoreError& e) {
+      // A change refused by the reading connection is no failure: it runs again on the writing one.
+      if (!store.RefusedAsReadOnly()) ReportStoreFailure(e);
+      store.Rollback();
     } catch (...) {
       // Nothing of a failed request stays; the client may send it again.
       store.Rollback();
@@ -734,6 +758,9 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       } catch (const RetryLater&) {
         store_->RollbackPart();
         retryLater = true;
+      } catch (const StoreError& e) {
+        ReportStoreFailure(e);
+        store_->RollbackPart();
       } catch (...) {
         // Nothing of a failed request stays; the client may send it again.
         store_->RollbackPart();

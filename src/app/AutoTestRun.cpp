@@ -431,7 +431,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     return AutoTestNotWon;
   }
   // The files exist whatever ended the run, with the passes it reported.
-  manager->WriteReportFiles();
+  const std::string reportProblem = manager->WriteReportFiles();
   printReported();
   const std::vector<AutoTestManager::PassReport>& reports = manager->Reports();
   const auto won = static_cast<int32_t>(std::count_if(reports.begin(), reports.end(), [](const auto& report) {
@@ -443,6 +443,10 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       print(base::Format("Auto test: pass {0}, stage {1}, was not won ({2})", report.pass,
                          stageName(report.record.chapter, report.record.stage),
                          EnumToString(report.record.stageResult)));
+  if (!reportProblem.empty()) {
+    print("halvane: --report: " + reportProblem);
+    return AutoTestNotWon;
+  }
   const std::filesystem::path folder = options.reportDir;
   print("Auto test report: " + (folder / AutoTestManager::ReportJsonFile).string() + ", " +
         (folder / AutoTestManager::ReportTextFile).string());

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/DataFolderCare.h"
 #include "app/GameLayers.h"
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
@@ -215,7 +216,7 @@ std::optional<ScratchFolder> ScratchFolder::CopyOf(const fs::path& original, std
   }
   std::random_device entropy;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const fs::path candidate = base / ("halvane-auto-test-" + std::to_string(entropy()));
+    const fs::path candidate = base / (ScratchCopyPrefix() + std::to_string(entropy()));
     if (!fs::create_directory(candidate, error)) continue;
     ScratchFolder folder(candidate);
     // A folder not made yet is an empty one: the copy starts empty.
@@ -313,6 +314,8 @@ std::optional<int> LoadContent(ProgramRun& run) {
 
 std::optional<int> PrepareDataFolder(ProgramRun& run, const ProgramOptions& options) {
   platform::SetDataRoot(options.dataDir);
+  if (const std::string refusal = DataFolderRefusal(platform::DataRoot()); !refusal.empty())
+    return Fail("the data folder " + platform::DataRoot().string() + " " + refusal);
   // The automated play keeps the player's files as they are: it plays on a copy of the folder
   // (the save, the identity and the embedded server's store), removed when the program ends.
   std::optional<ScratchFolder>& scratch = run.scratch;
@@ -331,6 +334,7 @@ std::optional<int> PrepareDataFolder(ProgramRun& run, const ProgramOptions& opti
   if (const std::string problem = DataDirProblem(platform::DataRoot()); !problem.empty()) {
     return Fail("the data folder " + platform::DataRoot().string() + " " + problem);
   }
+  SweepDebris(platform::DataRoot(), stdout);
   if (options.seed) {
     GameUtils::SeedSysRand(*options.seed);
     GameUtils::SeedEngineRandom(*options.seed);
@@ -388,26 +392,12 @@ std::optional<int> PrepareClient(ProgramRun& run, const ProgramOptions& options)
   // boot's first frames and its waits for the server), instead of in the boot's frames. Not
   // sooner: a second busy thread slows the first on a loaded machine about as much as it
   // helps, and the start's own reads (the skills, the models, the server's store) wait for nothing.
-  engine::DataTemplates::Prefetch({
-      "StartLoader/EventSystem",
-      "UI/Common/SequentialProgressBar",
-      "StartLoader/UIPopUpManager",
-      "StartLoader/AutoTestCanvas",
-      "UI/Lobby/MainMenu",
-      "UI/Lobby/MainMenu_UI_Chapter",
-      "UI/Lobby/MainMenu_UI_Top",
-      "UI/Common/UI_Level_Lock",
-      "UI/Lobby/MainMenu_UI_Footer",
-      "UI/Lobby/MainMenu_UI_Right",
-      "UI/Lobby/MainMenu_BattlePass_Lock",
-      "PopUpPools/UI_Popup_Shop_Description_Halvane_Detail",
-      "PopUpPools/Item_Item",
-  });
+  engine::DataTemplates::Prefetch(HubContent::BootTemplates());
   SignalRManager::SetEndpoint(AppSwitch::UseServer(), run.endpoint);
   // A stage run's frames move the game's clocks faster than the wall's, but the server pings on
   // real time: the connection counts the server's silence in real seconds, so a long run is not
   // cut off between two pings.
-  SignalRManager::SetKeepAliveClock(options.testStage.empty() && !options.autoTest
+  SignalRManager::SetKeepAliveClock(options.testStage.empty() && !options.autoTest && !options.lobbyStart
                                         ? std::function<double()>()
                                         : [] { return engine::SystemClock().MonotonicSeconds(); });
 
@@ -555,6 +545,10 @@ std::optional<int> BootToLobby(ProgramRun& run, const ProgramOptions& options) {
             return true;
           }
         }
+        if (std::string problem = BootFileProblem(); !problem.empty()) {
+          bootProblem = loader->currentLabel() + ": " + problem;
+          return true;
+        }
         if (loader->currentLabel() != watchedLabel) {
           watchedLabel = loader->currentLabel();
           watchedSince = std::chrono::steady_clock::now();
@@ -607,23 +601,22 @@ std::optional<int> ReportLobby(ProgramRun& run) {
   std::printf("Content catalogue: %s\n",
               AddressableAssetManager::CatalogueIn(run.contentDir).string().c_str());
 
+  // A start without its rows stops at the line saying so, before the table of counts.
   size_t schemas = 0, rows = 0;
-#define HALVANE_PRINT_SCHEMA_(name)                        \
-  {                                                        \
-    const size_t count = core->mspManager->name().size();  \
-    std::printf("Balance %-20s %zu rows\n", #name, count); \
-    ++schemas;                                             \
-    rows += count;                                         \
-  }
-  HALVANE_BALANCE_SCHEMAS(HALVANE_PRINT_SCHEMA_)
-#undef HALVANE_PRINT_SCHEMA_
-  std::printf("Balance: %zu schemas, %zu rows\n", schemas, rows);
+#define HALVANE_COUNT_SCHEMA_(name) (++schemas, rows += core->mspManager->name().size());
+  HALVANE_BALANCE_SCHEMAS(HALVANE_COUNT_SCHEMA_)
+#undef HALVANE_COUNT_SCHEMA_
   if (const auto& failures = core->mspManager->LocalCopyFailures(); !failures.empty()) {
     return Fail("the balance copies in " + run.resources.string() + " do not read (" +
                 std::to_string(failures.size()) + " of " + std::to_string(schemas) +
                 "): " + Summary(failures));
   }
   if (rows == 0) return Fail("no balance rows: no local copy found in " + run.resources.string());
+#define HALVANE_PRINT_SCHEMA_(name) \
+  std::printf("Balance %-20s %zu rows\n", #name, core->mspManager->name().size());
+  HALVANE_BALANCE_SCHEMAS(HALVANE_PRINT_SCHEMA_)
+#undef HALVANE_PRINT_SCHEMA_
+  std::printf("Balance: %zu schemas, %zu rows\n", schemas, rows);
 
   UserSecureDataManager& store = *core->userSecureDataManager;
   const fs::path savePath = platform::DataRoot() / store.SavePath();

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "app/AutoTestRun.h"
+#include "app/DataFolderCare.h"
 #include "app/PlazaRun.h"
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
   }
   // ... or the engine caught it in a component's callback and the run went on without it.
   if (base::MissingLinkReported() && code == 0) code = halvane::app::StartFailed;
+  // Files the run held and could not write by its end are named, and fail the run.
+  code = halvane::app::ExitWithUnwrittenFiles(code);
   // Every file the run keeps is written and closed by the time RunProgram returns (the held
   // writes, the save, the server's store); what is left is memory and the content's tables,
   // which the system takes back at once. Tearing them down one by one cost a few

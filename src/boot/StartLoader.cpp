@@ -174,7 +174,13 @@ engine::Task<engine::GameObject*> StartLoader::LoadResourceAsync(std::string nam
   engine::InstantiateOptions options;
   options.name = name;
   engine::GameObject* object = engine::Instantiate(std::string(ResourceFolder) + name, options);
-  if (!object) throw std::runtime_error("no template " + std::string(ResourceFolder) + name);
+  if (!object) {
+    const std::string path = std::string(ResourceFolder) + name;
+    // A template that is there and does not build said why on the log as it failed.
+    throw std::runtime_error(engine::TemplateRegistry::Global().Contains(path)
+                                 ? "the template " + path + " does not build"
+                                 : "no template " + path);
+  }
   engine::DontDestroyOnLoad(object);
   co_return object;
 }
@@ -363,6 +369,12 @@ void StartLoader::OnAgreementStart() {
 // ---- the all-in-one check ----
 engine::Task<void> StartLoader::CheckAllInOneAsync() {
   const std::shared_ptr<bool> alive = alive_;
+  // The check logs in, and a login makes an account for an install id the server does not know:
+  // without the identity kept on the disk the player would get an account no later start finds.
+  if (Core* core = HubCore(); core && core->instantDeviceID) {
+    if (std::string problem = core->instantDeviceID->FileProblem(); !problem.empty())
+      throw std::runtime_error(problem);
+  }
   for (;;) {
     waitAsyncTask = true;
     answered_ = false;

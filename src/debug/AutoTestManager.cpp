@@ -22,6 +22,7 @@
 #include "hub/Core.h"
 #include "hub/CoreTemplate.h"
 #include "hub/HubLinks.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 #include "save/Data_InGameResult.h"
 #include "save/StageDataUtils.h"
@@ -640,7 +641,8 @@ void AutoTestManager::LogDatas() {
     std::fputs(text.c_str(), reportOut);
     std::fflush(reportOut);
   }
-  WriteReportFiles();
+  // The run's end writes them again and names a failure; a pass's own write only keeps them fresh.
+  (void)WriteReportFiles();
 }
 
 void AutoTestManager::SetPassPlay(size_t index, PassPlay play) {
@@ -716,19 +718,22 @@ std::string AutoTestManager::ReportJson() const {
   return nlohmann::ordered_json{{"passes", passes}}.dump(2) + "\n";
 }
 
-void AutoTestManager::WriteReportFiles() const {
+std::string AutoTestManager::WriteReportFiles() const {
   const std::filesystem::path folder = reportFolder.empty() ? platform::DataRoot() : reportFolder;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  const auto write = [&folder](std::string_view name, const std::string& body) {
+  const auto write = [&folder](std::string_view name, const std::string& body) -> std::string {
     const std::filesystem::path file = folder / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << body;
-    out.flush();
-    if (!out) GameUtils::Error("오토테스트 / the report " + file.string() + " cannot be written");
+    const platform::FileStatus written = platform::AtomicFile::Write(file, body);
+    if (written) return {};
+    const std::string problem =
+        "the report " + file.string() + " cannot be written (" + written.message() + ")";
+    GameUtils::Error("오토테스트 / " + problem);
+    return problem;
   };
-  write(ReportJsonFile, ReportJson());
-  write(ReportTextFile, ReportText());
+  std::string problem = write(ReportJsonFile, ReportJson());
+  if (std::string text = write(ReportTextFile, ReportText()); problem.empty()) problem = std::move(text);
+  return problem;
 }
 
 // ---- installation ----

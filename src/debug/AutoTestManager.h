@@ -155,8 +155,9 @@ class AutoTestManager final : public engine::Component {
   // Besides the debug log and the files, each pass's text is printed here (standard output
   // unless changed); none prints nothing.
   std::FILE* reportOut = stdout;
-  // Rewrites both report files with the passes so far.
-  void WriteReportFiles() const;
+  // Rewrites both report files with the passes so far. Returns why one was not written (naming
+  // the file), empty when both were.
+  std::string WriteReportFiles() const;
   // The pass in progress, given up by the caller (no result in time, a lobby that did not go on,
   // a refused entry, the window closed), is reported as it stands: with the stage flow's result
   // when the stage fed one, else as tried (Try) without time or rewards, so the report names the

@@ -247,4 +247,23 @@ void InstallFrameServices(engine::Engine& engine) {
   });
 }
 
+const std::vector<std::string>& BootTemplates() {
+  static const std::vector<std::string> paths = {
+      "StartLoader/EventSystem",
+      "UI/Common/SequentialProgressBar",
+      "StartLoader/UIPopUpManager",
+      "StartLoader/AutoTestCanvas",
+      "UI/Lobby/MainMenu",
+      "UI/Lobby/MainMenu_UI_Chapter",
+      "UI/Lobby/MainMenu_UI_Top",
+      "UI/Common/UI_Level_Lock",
+      "UI/Lobby/MainMenu_UI_Footer",
+      "UI/Lobby/MainMenu_UI_Right",
+      "UI/Lobby/MainMenu_BattlePass_Lock",
+      "PopUpPools/UI_Popup_Shop_Description_Halvane_Detail",
+      "PopUpPools/Item_Item",
+  };
+  return paths;
+}
+
 }  // namespace halvane::HubContent

@@ -72,6 +72,11 @@ std::shared_ptr<TextAssetLoader> MakeResourceLoader();
 // reported in `errors` (when given) and the others still load; true when all loaded.
 bool Load(const std::filesystem::path& contentDir, std::vector<std::string>* errors = nullptr);
 
+// The data templates every boot instantiates by name on its way to the lobby, in the order it
+// builds them (the lobby's view "UI/Lobby/MainMenu" among them): the program reads them ahead of
+// its boot, and the content check refuses screens that lack one.
+const std::vector<std::string>& BootTemplates();
+
 // Adds the per-frame services of the platform to the engine's frame (the resource loads that
 // complete on a later frame) and gives the engine's screen the device's size and density.
 void InstallFrameServices(engine::Engine& engine);

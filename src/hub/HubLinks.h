@@ -309,6 +309,8 @@ class InstantDeviceIDLink : public engine::Component {
  public:
   // Creates the install id when none is stored; reads the device id.
   virtual void Init() = 0;
+  // Why the identity file could not be read or written, naming it; empty while it is kept.
+  virtual std::string FileProblem() const { return {}; }
 };
 
 // The rewarded-ad manager as every rewarded-ad button uses it: set the reward step, show the

@@ -6,6 +6,7 @@
 #include "common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
 #include "hub/Core.h"
+#include "platform/DataRoot.h"
 #include "platform/DeviceInfo.h"
 #include "platform/KeyValueStore.h"
 
@@ -70,12 +71,26 @@ InstantDeviceID::Read InstantDeviceID::LoadFromFile(std::string_view key, std::s
   }
   if (loaded.error() == platform::FileError::NotFound) return Read::Absent;
   LogFileFailure("cannot read " + std::string(key), loaded.status());
+  if (fileProblem_.empty())
+    fileProblem_ =
+        "the identity file " + FilePath() + " cannot be read (" + loaded.message() + "); it is left as it is";
   return Read::Failed;
 }
 
 void InstantDeviceID::SaveToFile(std::string_view key, const std::string& value) {
-  const platform::FileStatus saved = platform::KeyValueStore::SaveText(savePath, key, value);
-  if (!saved.ok()) LogFileFailure("cannot save " + std::string(key), saved);
+  // On the disk before the call returns: the next request may make an account for it, and an
+  // account the next start does not know is lost to the player.
+  const platform::FileStatus saved = platform::KeyValueStore::SaveTextNow(savePath, key, value);
+  if (!saved.ok()) {
+    LogFileFailure("cannot save " + std::string(key), saved);
+    if (fileProblem_.empty())
+      fileProblem_ = "the identity file " + FilePath() + " was not written (" + saved.message() + ")";
+  }
+}
+
+std::string InstantDeviceID::FilePath() const {
+  const auto path = platform::ResolveDataFile(savePath);
+  return path ? path.value().string() : savePath;
 }
 
 std::string InstantDeviceID::MakeInstallID() {

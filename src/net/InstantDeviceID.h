@@ -14,9 +14,10 @@ namespace halvane {
 // its own: the install id made up on the first start, the phone's device id, the nickname and
 // the account number the game server gave at login. Every request header carries them.
 //
-// Each write goes to the file at once. A file that exists but cannot be read is never taken for
-// an absent one: the install id is not made anew then (that would turn the player into a
-// stranger to the server), and the file is left as it is for a later start to read.
+// Each write is on the disk when it returns, held writes or not. A file that exists but cannot be
+// read is never taken for an absent one: the install id is not made anew then (that would turn
+// the player into a stranger to the server), and the file is left as it is for a later start to
+// read; FileProblem says so, and the boot stops before its login rather than log in without it.
 class InstantDeviceID : public InstantDeviceIDLink, public AccountIdentityLink {
  public:
   static constexpr std::string_view SaveFileName = "wviWxztIio.es";
@@ -33,6 +34,7 @@ class InstantDeviceID : public InstantDeviceIDLink, public AccountIdentityLink {
   void SetNickName(const std::string& id);
   int32_t GetUniqueID() override;
   void SetUniqueID(int32_t id);
+  std::string FileProblem() const override { return fileProblem_; }
 
   // The memory copy of what was read or written, under "GetDeviceID", "GetRealDeviceID",
   // "GetNickName" and "GetUniqueID".
@@ -52,6 +54,8 @@ class InstantDeviceID : public InstantDeviceIDLink, public AccountIdentityLink {
   Read LoadFromFile(std::string_view key, std::string& out);
   void SaveToFile(std::string_view key, const std::string& value);
   std::string MakeInstallID();
+  std::string FilePath() const;
+  std::string fileProblem_;  // the first read or write of the file that failed, named
 };
 
 }  // namespace halvane

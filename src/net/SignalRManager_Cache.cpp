@@ -30,9 +30,14 @@ Int NumberOf(const std::string& file, const platform::FileResult<base::Text>& te
   return error == std::errc() && end == s.data() + s.size() ? value : 0;
 }
 
+// The cache can be fetched again: a damaged file of it is set aside, not written into.
+constexpr std::string_view CacheFileWhat = "SignalRManager / the download cache file";
+
 template <class Int>
 Int LoadNumber(const std::string& file, std::string_view key) {
-  return NumberOf<Int>(file, platform::KeyValueStore::LoadText(file, key));
+  const auto open = platform::KeyValueStore::OpenOverUnreadable(file, CacheFileWhat);
+  if (!open) return NumberOf<Int>(file, open.status());
+  return NumberOf<Int>(file, open->LoadText(key));
 }
 
 // One of the two shared stamp files, read once for the keys of one request: its keys are looked
@@ -40,7 +45,8 @@ Int LoadNumber(const std::string& file, std::string_view key) {
 // new account, about thirty failed opens of each).
 class StampFile {
  public:
-  explicit StampFile(std::string file) : file_(std::move(file)), open_(platform::SaveFile::Open(file_)) {}
+  explicit StampFile(std::string file)
+      : file_(std::move(file)), open_(platform::KeyValueStore::OpenOverUnreadable(file_, CacheFileWhat)) {}
   template <class Int>
   Int Load(std::string_view key) const {
     if (!open_) return NumberOf<Int>(file_, open_.status());
@@ -51,6 +57,11 @@ class StampFile {
   std::string file_;
   platform::FileResult<platform::SaveFile> open_;
 };
+
+platform::FileStatus SaveTexts(const std::string& file,
+                               const std::vector<std::pair<std::string, base::Text>>& values) {
+  return platform::KeyValueStore::SaveTextsOverUnreadable(file, values, CacheFileWhat);
+}
 
 void Report(const std::string& file, const platform::FileStatus& status) {
   if (!status.ok()) GameUtils::Error("#SignalRManager# cache " + file + ": " + status.message());
@@ -81,7 +92,7 @@ int64_t SignalRManager::GetES3Timestamp(std::string_view key) {
 
 void SignalRManager::SetES3Timestamp(std::string_view key, int64_t timestamp) {
   const std::string file = CacheFileName(TimestampFileName);
-  Report(file, platform::KeyValueStore::SaveText(file, key, std::to_string(timestamp)));
+  Report(file, SaveTexts(file, {{std::string(key), base::Text(std::to_string(timestamp))}}));
 }
 
 int32_t SignalRManager::GetES3Size(std::string_view key) {
@@ -90,7 +101,7 @@ int32_t SignalRManager::GetES3Size(std::string_view key) {
 
 void SignalRManager::SetES3Size(std::string_view key, int32_t size) {
   const std::string file = CacheFileName(SizeFileName);
-  Report(file, platform::KeyValueStore::SaveText(file, key, std::to_string(size)));
+  Report(file, SaveTexts(file, {{std::string(key), base::Text(std::to_string(size))}}));
 }
 
 std::vector<uint8_t> SignalRManager::GetES3Data(std::string_view key) {
@@ -105,7 +116,7 @@ std::vector<uint8_t> SignalRManager::GetES3Data(std::string_view key) {
 
 void SignalRManager::SetES3Data(std::string_view key, const std::vector<uint8_t>& bytes) {
   const std::string file = CacheFileName(DataFileName(key));
-  Report(file, platform::KeyValueStore::SaveBytes(file, key, bytes));
+  Report(file, platform::KeyValueStore::SaveBytesOverUnreadable(file, key, bytes, CacheFileWhat));
 }
 
 namespace {
@@ -133,9 +144,9 @@ SignalRManager::CacheLookup SignalRManager::LookupCache(std::string_view key) {
 
 void SignalRManager::StoreCacheStamps(const CacheStamps& stamps) {
   const std::string timestamps = CacheFileName(TimestampFileName);
-  Report(timestamps, platform::KeyValueStore::SaveTexts(timestamps, stamps.timestamps));
+  Report(timestamps, SaveTexts(timestamps, stamps.timestamps));
   const std::string sizes = CacheFileName(SizeFileName);
-  Report(sizes, platform::KeyValueStore::SaveTexts(sizes, stamps.sizes));
+  Report(sizes, SaveTexts(sizes, stamps.sizes));
 }
 
 std::optional<std::vector<uint8_t>> SignalRManager::StoreCacheAnswer(

@@ -262,6 +262,7 @@ struct Held {
   Clock::time_point nextTry{};
   std::chrono::milliseconds retryDelay{0};
   std::set<std::string> reported;  // failures already logged
+  std::vector<std::filesystem::path> unwritten;  // given up when holding ended
 
   auto Find(const std::filesystem::path& path) {
     // Equal paths end in the same last part (the text after the last separator, empty after a
@@ -410,6 +411,12 @@ size_t AtomicFile::HeldCount() {
   return held.files.size();
 }
 
+std::vector<std::filesystem::path> AtomicFile::TakeUnwritten() {
+  Held& held = HeldWrites();
+  std::lock_guard lock(held.mutex);
+  return std::exchange(held.unwritten, {});
+}
+
 AtomicFile::Holding::Holding() {
   Held& held = HeldWrites();
   std::lock_guard lock(held.mutex);
@@ -422,7 +429,15 @@ AtomicFile::Holding::~Holding() {
   if (--held.holders > 0) return;
   FlushLocked(held);
   // Nothing may stay in memory once holding ends: what still fails is given up, as a failed
-  // write was before.
+  // write is without holding, and said so, since its failure was reported as one to retry.
+  if (!held.files.empty()) {
+    std::string names;
+    for (const auto& [path, bytes] : held.files) {
+      names += (names.empty() ? "" : ", ") + path.string();
+      held.unwritten.push_back(path);
+    }
+    WriteLog(LogLevel::Error, "AtomicFile: not written when the run ended: " + names);
+  }
   held.files.clear();
   held.nextTry = {};
   held.retryDelay = std::chrono::milliseconds(0);

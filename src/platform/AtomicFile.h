@@ -55,7 +55,11 @@ class AtomicFile {
   // a few seconds), so a full disk is not written to on every frame.
   static void FlushIfDue(double quietSeconds, double maxAgeSeconds);
   static size_t HeldCount();
+  // The files the end of holding gave up since the last call, which forgets them.
+  static std::vector<std::filesystem::path> TakeUnwritten();
   // Turns holding on for its lifetime (the app host's run); its end flushes and turns it off.
+  // What still fails then is given up (nothing stays in memory past the run): one error line
+  // names those files, and TakeUnwritten gives them to the host, whose run then did not end well.
   class Holding {
    public:
     Holding();

@@ -4,12 +4,15 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
+#include "platform/LogSink.h"
 
 namespace platform {
 
 namespace {
+enum class Durability { Soon, Now };
+
 template <class Change>
-FileStatus Modify(std::string_view file, Change change) {
+FileStatus Modify(std::string_view file, Change change, Durability durability = Durability::Soon) {
   auto open = SaveFile::Open(file);
   if (!open) return open.status();
   // A change that leaves the file as it is (a cache stamp stored again with its value) costs
@@ -18,7 +21,30 @@ FileStatus Modify(std::string_view file, Change change) {
   const SaveFile::Entries before = existed ? open->AllEntries() : SaveFile::Entries();
   if (!change(open.value())) return FileStatus::Ok();
   if (existed && open->AllEntries() == before) return FileStatus::Ok();
-  return open->Sync();
+  return durability == Durability::Now ? open->SyncNow() : open->Sync();
+}
+
+// Modify, setting an unreadable file aside first.
+template <class Change>
+FileStatus ModifyOverUnreadable(std::string_view file, std::string_view what, Change change) {
+  FileStatus status = Modify(file, change);
+  if (status.error() != FileError::Unreadable) return status;
+  auto aside = KeyValueStore::SetAside(file, what, status.message());
+  if (!aside) return aside.status();
+  return Modify(file, change);
+}
+
+// A name for an unreadable file set aside that no earlier copy holds.
+FileResult<std::string> AsideName(std::string_view name) {
+  const std::string first = std::string(name) + ".unreadable";
+  constexpr int kMostCopies = 1000;
+  for (int n = 1; n <= kMostCopies; ++n) {
+    std::string aside = n == 1 ? first : first + "." + std::to_string(n);
+    auto exists = KeyValueStore::FileExists(aside);
+    if (!exists) return exists.status();
+    if (!exists.value()) return aside;
+  }
+  return FileStatus::Fail(FileError::WriteFailed, "no free name to set " + std::string(name) + " aside");
 }
 }  // namespace
 
@@ -27,6 +53,61 @@ FileStatus KeyValueStore::SaveText(std::string_view file, std::string_view key, 
     f.SaveText(key, value);
     return true;
   });
+}
+
+FileStatus KeyValueStore::SaveTextNow(std::string_view file, std::string_view key, const base::Text& value) {
+  return Modify(
+      file,
+      [&](SaveFile& f) {
+        f.SaveText(key, value);
+        return true;
+      },
+      Durability::Now);
+}
+
+FileResult<SaveFile> KeyValueStore::OpenOverUnreadable(std::string_view file, std::string_view what) {
+  auto open = SaveFile::Open(file);
+  if (open || open.error() != FileError::Unreadable) return open;
+  auto aside = SetAside(file, what, open.message());
+  if (!aside) return aside.status();
+  return SaveFile::Open(file);
+}
+
+FileStatus KeyValueStore::SaveTextsOverUnreadable(
+    std::string_view file, const std::vector<std::pair<std::string, base::Text>>& values,
+    std::string_view what) {
+  if (values.empty()) return FileStatus::Ok();
+  return ModifyOverUnreadable(file, what, [&](SaveFile& f) {
+    for (const auto& [key, value] : values) f.SaveText(key, value);
+    return true;
+  });
+}
+
+FileStatus KeyValueStore::SaveBytesOverUnreadable(std::string_view file, std::string_view key,
+                                                  std::span<const uint8_t> bytes, std::string_view what) {
+  return ModifyOverUnreadable(file, what, [&](SaveFile& f) {
+    f.SaveBytes(key, bytes);
+    return true;
+  });
+}
+
+FileResult<std::string> KeyValueStore::SetAside(std::string_view file, std::string_view what,
+                                                std::string_view why) {
+  auto path = ResolveDataFile(file);
+  if (!path) return path.status();
+  auto aside = AsideName(file);
+  if (!aside) return aside.status();
+  const std::filesystem::path asidePath = path.value().parent_path() / aside.value();
+  // Copied, then removed: the copy is on the disk before the original goes, or the original stays.
+  auto bytes = AtomicFile::Read(path.value());
+  FileStatus moved = bytes ? AtomicFile::WriteNow(asidePath, bytes.value()) : bytes.status();
+  if (moved) moved = AtomicFile::Remove(path.value());
+  WriteLog(LogLevel::Error,
+           std::string(what) + " " + path.value().string() + " can't be read (" + std::string(why) + "); " +
+               (moved ? "it is kept as " + asidePath.string() + " and play goes on with an empty one"
+                      : "it could not be set aside (" + moved.message() + ")"));
+  if (!moved) return moved;
+  return aside;
 }
 
 FileStatus KeyValueStore::SaveBytes(std::string_view file, std::string_view key,

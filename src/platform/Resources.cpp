@@ -16,7 +16,10 @@ bool Resources::LoadManifestFile(const std::filesystem::path& path, std::string*
     if (error) *error = "cannot read " + path.string();
     return false;
   }
-  return LoadManifestText(text.value(), error);
+  if (LoadManifestText(text.value(), error)) return true;
+  // The text's reader does not know where the text came from.
+  if (error) *error = path.string() + ": " + *error;
+  return false;
 }
 
 bool Resources::LoadManifestText(std::string_view json, std::string* error) {

@@ -40,31 +40,15 @@ class PlatformUserDataFile final : public UserDataFile {
   platform::SaveFile file_;
 };
 
-// A name for an unreadable file set aside that no earlier copy holds: "<name>.unreadable", then
-// "<name>.unreadable.2", ".3" ... Every copy is kept; each may be the only trace of a player's data.
-std::string AsideName(std::string_view name) {
-  const std::string first = std::string(name) + ".unreadable";
-  constexpr int kMostCopies = 1000;
-  for (int n = 1; n <= kMostCopies; ++n) {
-    std::string aside = n == 1 ? first : first + "." + std::to_string(n);
-    auto exists = platform::KeyValueStore::FileExists(aside);
-    if (!exists) throw StorageError(exists.status());
-    if (!exists.value()) return aside;
-  }
-  throw std::runtime_error("no free name to set " + std::string(name) + " aside");
-}
-
 }  // namespace
 
 std::unique_ptr<UserDataFile> PlatformUserDataStorage::Open(std::string_view name) {
   auto file = platform::SaveFile::Open(name);
   if (!file && file.error() == platform::FileError::Unreadable) {
-    const std::string aside = AsideName(name);
-    UserDataLog::Error("UserSecureDataManager / the save file " + std::string(name) +
-                       " can't be read; it is kept as " + aside + " and play goes on with an empty one / " +
-                       file.message());
-    Check(platform::KeyValueStore::CopyFile(name, aside));
-    Check(platform::KeyValueStore::DeleteFile(name));
+    // Named in every build: the player's progress kept only on this device starts again.
+    auto aside =
+        platform::KeyValueStore::SetAside(name, "UserSecureDataManager / the save file", file.message());
+    if (!aside) throw StorageError(aside.status());
     file = platform::SaveFile::Open(name);
   }
   if (!file) throw StorageError(file.status());

@@ -5,6 +5,7 @@
 
 #include "engine/DeviceClock.h"
 #include "platform/CrashReporter.h"
+#include "platform/DataRoot.h"
 #include "save/PlatformUserDataStorage.h"
 #include "save/UserDataLog.h"
 #include "save/UserDataText.h"
@@ -138,7 +139,10 @@ bool UserSecureDataManager::Commit() {
     nextCommitAttemptSeconds_ = engine::Clock().MonotonicSeconds() + commitRetryDelaySeconds_;
     if (lastCommitFailure_ != e.what()) {
       lastCommitFailure_ = e.what();
-      UserDataLog::LogException(e);
+      // In every build: what the player did since the last commit is not on the disk yet.
+      UserDataLog::EngineError("UserSecureDataManager / the save file " +
+                               (platform::DataRoot() / savePath_).string() +
+                               " was not written (tried again later) / " + e.what());
     }
     return false;
   }

@@ -134,6 +134,8 @@ class UserSecureDataManager : public engine::Component {
   // Opens the save file; the hub's first start step calls it once.
   void Init();
   bool IsAvailable() const { return file_ != nullptr; }
+  // Why the last commit failed (the save file's error), empty once one succeeds.
+  const std::string& LastCommitFailure() const { return lastCommitFailure_; }
   // Some write has not reached the save file yet.
   bool HasUnsavedChanges() const { return dirty_; }
   // Writes the image to the disk; false when that failed (the old file stays, the writes stay

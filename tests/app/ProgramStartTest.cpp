@@ -187,9 +187,53 @@ TEST_F(ProgramStart, AMissingPieceStopsTheStartAndIsNamed) {
     EXPECT_EQ(1, run.exit) << run.out << run.err;
     for (const std::string& text : c.said) EXPECT_NE(std::string::npos, run.err.find(text)) << run.err;
     EXPECT_EQ(std::string::npos, run.out.find("Lobby")) << run.out;
+    // The start stops at its line: no table of counts after it.
+    EXPECT_EQ(std::string::npos, run.out.find("Balance ")) << run.out;
     // One line, naming the program.
     EXPECT_EQ(0u, run.err.rfind("halvane: ", 0)) << run.err;
     EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+  }
+}
+
+// The lobby's screen renamed by one letter in its file: the boot fails naming it, instead of
+// reporting a lobby that has no screen.
+TEST_F(ProgramStart, ALobbyWithoutItsScreenFailsTheBoot) {
+  const fs::path content = temp_.path() / "content";
+  fs::copy(testsupport::SourceDir() / "content", content, fs::copy_options::recursive);
+  // The settings are found beside the content.
+  fs::copy(testsupport::SourceDir() / "config", temp_.path() / "config", fs::copy_options::recursive);
+  const fs::path lobby = content / "templates" / "ui" / "lobby" / "MainMenu.json";
+  std::string text = ReadAll(lobby);
+  const size_t key = text.find("\"UI/Lobby/MainMenu\":");
+  ASSERT_NE(std::string::npos, key);
+  text.replace(key, 19, "\"UI/Lobby/MainMenx\"");
+  std::ofstream(lobby, std::ios::binary | std::ios::trunc) << text;
+  const Outcome run = RunHere(Program(), temp_.path(), {"HALVANE_CONTENT_DIR=" + content.string()});
+  EXPECT_EQ(1, run.exit) << run.out << run.err;
+  EXPECT_NE(std::string::npos,
+            run.err.find("halvane: the boot failed at step \"MainMenu / Load: the template StartLoader/MainMenu "
+                         "does not build\""))
+      << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("the lobby's screen \"UI/Lobby/MainMenu\" does not build")) << run.err;
+  EXPECT_EQ(std::string::npos, run.out.find("lobby reached")) << run.out;
+}
+
+// A content file that does not parse: the one line names the file, not only what the parser saw.
+TEST_F(ProgramStart, ADamagedContentFileIsNamedByItsPath) {
+  const fs::path content = temp_.path() / "content";
+  fs::copy(testsupport::SourceDir() / "content", content, fs::copy_options::recursive);
+  // The settings are found beside the content.
+  fs::copy(testsupport::SourceDir() / "config", temp_.path() / "config", fs::copy_options::recursive);
+  for (const char* name : {"resources/manifest.json", "ui/backkey.json"}) {
+    SCOPED_TRACE(name);
+    const fs::path file = content / name;
+    const std::string original = ReadAll(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << original.substr(0, original.size() / 2);
+    const Outcome run = RunHere(Program(), temp_.path(), {"HALVANE_CONTENT_DIR=" + content.string()});
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+    EXPECT_EQ(1, run.exit) << run.out << run.err;
+    EXPECT_EQ(0u, run.err.rfind("halvane: ", 0)) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(file.string() + ": ")) << run.err;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "NetFixture.h"
 #include "core/AccountIdentityLink.h"
 #include "engine/Engine.h"
+#include "platform/AtomicFile.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LogSink.h"
 
@@ -106,6 +107,31 @@ TEST_F(InstantDeviceIDTest, AnUnreadableFileKeepsItsInstallID) {
   identity->SetNickName("Hana");
   EXPECT_EQ("Hana", identity->GetNickName());
   EXPECT_EQ(bytes, FileBytes(path));
+  // The boot asks before it logs in: the file is named, and said to be left alone.
+  EXPECT_NE(std::string::npos,
+            identity->FileProblem().find("the identity file " + path.string() + " cannot be read"))
+      << identity->FileProblem();
+  EXPECT_NE(std::string::npos, identity->FileProblem().find("left as it is"));
+}
+
+// The program holds its small files in memory and writes them together; the install id is not
+// one of them, since the login that follows makes an account for it.
+TEST_F(InstantDeviceIDTest, TheInstallIDIsOnTheDiskBeforeTheCallReturnsWhileWritesAreHeld) {
+  platform::AtomicFile::Holding holding;
+  InstantDeviceID* identity = StartIdentity();
+  const std::string install = identity->GetDeviceID();
+  const std::filesystem::path path = temp.path() / File;
+  EXPECT_NE(std::string::npos, FileBytes(path).find(install));
+  identity->SetUniqueID(12);
+  EXPECT_NE(std::string::npos, FileBytes(path).find("\"UniqueID\",\"text\":\"12\""));
+  EXPECT_EQ("", identity->FileProblem());
+  // A write the disk refuses is named for the boot to stop on.
+  platform::AtomicFile::SetInterruptionHook([](auto, const auto&) { return false; });
+  identity->SetNickName("Hana");
+  platform::AtomicFile::SetInterruptionHook({});
+  EXPECT_NE(std::string::npos,
+            identity->FileProblem().find("the identity file " + path.string() + " was not written"))
+      << identity->FileProblem();
 }
 
 using IdentityInHubTest = NetHubFixture;

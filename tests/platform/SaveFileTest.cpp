@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 #include "platform/KeyValueStore.h"
+#include "platform/LogSink.h"
 #include "platform/SaveFile.h"
 #include "platform/StorageText.h"
 #include "support/TestSupport.h"
@@ -500,4 +501,72 @@ TEST_F(HeldWritesTest, StoringAValueAgainUnchangedWritesNothing) {
   // A first save of a file writes it even when it holds nothing new to compare with.
   ASSERT_TRUE(KeyValueStore::SaveText("_size.es", "VCBalance_Hero", base::Text("")));
   EXPECT_EQ(2, writes);
+}
+
+TEST_F(HeldWritesTest, WhatTheEndOfHoldingGivesUpIsNamedAndHandedToTheHost) {
+  AtomicFile::TakeUnwritten();
+  platform::LogCapture log;
+  {
+    AtomicFile::Holding holding;
+    ASSERT_TRUE(KeyValueStore::SaveText("kept.es", "USD_Gold", base::Text("1")));
+    ASSERT_TRUE(KeyValueStore::SaveText("lost.es", "USD_Gold", base::Text("2")));
+    // The disk refuses one file until the run is over.
+    AtomicFile::SetInterruptionHook(
+        [](AtomicFile::Stage, const std::filesystem::path& path) { return path.filename() != "lost.es"; });
+  }
+  AtomicFile::SetInterruptionHook({});
+  EXPECT_EQ("1", Gold("kept.es"));
+  EXPECT_EQ(0u, AtomicFile::HeldCount());
+  EXPECT_EQ((std::vector<std::filesystem::path>{dir.path() / "lost.es"}), AtomicFile::TakeUnwritten());
+  EXPECT_TRUE(AtomicFile::TakeUnwritten().empty());
+  EXPECT_TRUE(log.Contains("not written when the run ended: " + (dir.path() / "lost.es").string()));
+  EXPECT_FALSE(log.Contains("kept.es"));
+}
+
+// A session or a cache's stamps can be had again: a damaged file of them is set aside, named in
+// every build, and a new one started, so that later saves of them land.
+TEST_F(HeldWritesTest, ASaveOverAnUnreadableFileSetsItAsideAndStartsANewOne) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"truncated", "{\"format\":\"halvane-kv\",\"version\":1,\"entries\":[{\"key\":\"A\""},
+      {"zeroed", std::string(64, '\0')},
+      {"random", "\x8f\x01\xfe{]\x7f"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    std::ofstream(dir.path() / "session.vy", std::ios::binary) << c.bytes;
+    EXPECT_EQ(FileError::Unreadable, KeyValueStore::SaveText("session.vy", "ID", base::Text("x")).error());
+    platform::LogCapture log;
+    ASSERT_TRUE(
+        KeyValueStore::SaveTextsOverUnreadable("session.vy", {{"ID", base::Text("x")}}, "the session"));
+    EXPECT_EQ("x", KeyValueStore::LoadText("session.vy", "ID").value().str());
+    EXPECT_EQ(c.bytes, Raw("session.vy.unreadable"));
+    ASSERT_EQ(1u, log.Lines().size());
+    EXPECT_EQ(platform::LogLevel::Error, log.Lines()[0].level);
+    EXPECT_NE(
+        std::string::npos,
+        log.Lines()[0].text.find("the session " + (dir.path() / "session.vy").string() + " can't be read"))
+        << log.Lines()[0].text;
+    EXPECT_NE(std::string::npos,
+              log.Lines()[0].text.find("kept as " + (dir.path() / "session.vy.unreadable").string()));
+    // The bytes kind goes the same way, and a second damaged file is kept beside the first.
+    std::ofstream(dir.path() / "session.vy", std::ios::binary) << c.bytes;
+    const uint8_t bytes[] = {1, 2};
+    ASSERT_TRUE(KeyValueStore::SaveBytesOverUnreadable("session.vy", "B", bytes, "the session"));
+    EXPECT_EQ(c.bytes, Raw("session.vy.unreadable.2"));
+  }
+}
+
+TEST_F(HeldWritesTest, AValueSavedNowIsOnTheDiskWhileOthersAreHeld) {
+  AtomicFile::Holding holding;
+  ASSERT_TRUE(KeyValueStore::SaveText("prefs.es", "USD_Gold", base::Text("1")));
+  ASSERT_TRUE(KeyValueStore::SaveTextNow("id.es", "USD_Gold", base::Text("2")));
+  EXPECT_EQ("2", Gold("id.es"));
+  EXPECT_EQ("1", Gold("prefs.es"));  // what was held before it is not overtaken
+  EXPECT_EQ(0u, AtomicFile::HeldCount());
 }

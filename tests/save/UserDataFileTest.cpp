@@ -104,6 +104,31 @@ TEST_F(FileStoreTest, AnUnreadableSaveFileIsKeptAsideNotOverwritten) {
   EXPECT_EQ("3", Start()->GetData("Gold"));
 }
 
+// The player's build has the game's log off: a save set aside and a commit that did not reach the
+// disk are still said, naming the file.
+TEST_F(FileStoreTest, ASaveSetAsideOrNotCommittedIsSaidWithTheLogOff) {
+  std::ofstream(PathOf("arbszPsOCg.es"), std::ios::binary) << "{\"format\":";
+  halvane::AppSwitch::Scoped logs(false);
+  platform::LogCapture log;
+  auto store = Start();
+  EXPECT_TRUE(log.Contains("the save file " + PathOf("arbszPsOCg.es").string() + " can't be read"));
+  EXPECT_TRUE(log.Contains("kept as " + PathOf("arbszPsOCg.es.unreadable").string() +
+                           " and play goes on with an empty one"));
+  log.Clear();
+  store->SetData("Gold", 3);
+  platform::AtomicFile::SetInterruptionHook([](auto, const auto&) { return false; });
+  EXPECT_FALSE(store->Commit());
+  EXPECT_FALSE(store->Commit());
+  platform::AtomicFile::SetInterruptionHook({});
+  // Once per failure, not once per try.
+  ASSERT_EQ(1u, log.Lines().size());
+  EXPECT_NE(std::string::npos,
+            log.Lines()[0].text.find("the save file " + PathOf("arbszPsOCg.es").string() + " was not written"));
+  EXPECT_FALSE(store->LastCommitFailure().empty());
+  EXPECT_TRUE(store->Commit());
+  EXPECT_TRUE(store->LastCommitFailure().empty());
+}
+
 TEST_F(FileStoreTest, EveryUnreadableSaveFileSetAsideIsKept) {
   const char* broken[] = {"first broken image", "second broken image", "third broken image"};
   for (const char* text : broken) {

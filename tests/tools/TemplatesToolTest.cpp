@@ -126,6 +126,59 @@ TEST_F(TemplatesToolTest, AFileMayExtendOneThatSortsAfterIt) {
   EXPECT_TRUE(fs::exists(stamp));
 }
 
+// A screen the boot asks for by name, renamed by one letter in its file: the content is refused,
+// naming it, before a start reaches a lobby without it.
+TEST_F(TemplatesToolTest, ContentWithoutAScreenTheBootNamesIsRefused) {
+  testsupport::TempDir dir;
+  fs::copy(testsupport::SourceDir() / "content" / "templates", dir.path() / "templates", fs::copy_options::recursive);
+  const fs::path lobby = dir.path() / "templates" / "ui" / "lobby" / "MainMenu.json";
+  std::ifstream in(lobby);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  const size_t key = text.find("\"UI/Lobby/MainMenu\":");
+  ASSERT_NE(std::string::npos, key);
+  text.replace(key, 19, "\"UI/Lobby/MainMenx\"");
+  Write(lobby, text);
+  const auto report = CheckContent(dir.path());
+  EXPECT_FALSE(report.ok);
+  bool named = false;
+  for (const std::string& line : report.errors)
+    named = named || line.find("no template \"UI/Lobby/MainMenu\", which the boot instantiates by name") !=
+                         std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+// The build relies on the command's exit: what it was not asked clearly, or could not do, fails.
+TEST_F(TemplatesToolTest, TheCheckCommandRefusesWhatItCannotDo) {
+  testsupport::TempDir dir;
+  Write(dir.path() / "templates" / "a.json", R"({"templates": {"Tiles/One": {"components": []}}})");
+  const std::string content = dir.path().string();
+  const fs::path folder = dir.path() / "a-folder";
+  fs::create_directories(folder);
+  Write(dir.path() / "a-file", "x");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit;
+  };
+  const std::vector<Case> cases = {
+      {"--help", {"--help"}, 0},
+      {"a stamp that is a folder", {"check", "--content", content, "--stamp", folder.string()}, 1},
+      {"a stamp under a file",
+       {"check", "--content", content, "--stamp", (dir.path() / "a-file" / "s").string()},
+       1},
+      {"a stamp with no value", {"check", "--content", content, "--stamp"}, 2},
+      {"an empty stamp", {"check", "--content", content, "--stamp", ""}, 2},
+      {"a stray word", {"check", "--content", content, "stray"}, 2},
+      {"no command", {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.exit, halvane::TemplatesTool::Run(c.args));
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+
 // The content's own screen, read by the machinery the stage reads its templates with and tapped
 // by path as a finger would on a phone and on a tablet: each tap reaches its own button only.
 TEST_F(TemplatesToolTest, TheContentsButtonColumnTakesEachTapOnEveryScreen) {

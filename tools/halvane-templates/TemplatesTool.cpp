@@ -3,6 +3,8 @@
 #include "world/maps/MapNPCs.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -15,6 +17,7 @@
 #include "engine/tilemap/TileSet.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "hub/HubContent.h"
 #include "presentation/StageEffectsInstall.h"
 #include "ui/ContentComponentTypes.h"
 
@@ -71,6 +74,14 @@ Report CheckContent(const fs::path& contentDir) {
         fail(file.string() + ": tile " + std::to_string(id) + " names no template '" + path + "'");
       }
     }
+  }
+
+  // Content with the game's screens holds every one the boot instantiates by name: a screen
+  // renamed in its file would otherwise leave the boot without its lobby.
+  if (fs::is_directory(templates / "ui", ec)) {
+    for (const std::string& path : HubContent::BootTemplates())
+      if (!engine::DataTemplates::Paths().contains(path))
+        fail(templates.string() + ": no template \"" + path + "\", which the boot instantiates by name");
   }
 
   // Every data template builds.
@@ -146,26 +157,51 @@ bool WriteIndex(const fs::path& contentDir, std::string& index, std::string* err
   return engine::DataTemplates::WriteIndex((contentDir / "templates").string(), index, error);
 }
 
+namespace {
+constexpr const char* Usage =
+    "usage: halvane-templates check --content <dir> [--stamp <file>]\n"
+    "       halvane-templates index --content <dir> --out <file>\n"
+    "       halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] "
+    "[--tag NAME]\n";
+
+// The stamp the build waits for: written whole, or the check did not do what the build asked.
+bool WriteStamp(const fs::path& stamp, const Report& report) {
+  std::error_code ec;
+  if (stamp.has_parent_path()) fs::create_directories(stamp.parent_path(), ec);
+  std::ofstream out(stamp, std::ios::binary | std::ios::trunc);
+  out << report.templates << " " << report.tileSets << "\n";
+  out.flush();
+  if (out) return true;
+  const int code = errno;
+  std::cerr << "halvane-templates: the stamp " << stamp.string() << " cannot be written ("
+            << (code ? std::strerror(code) : "write failed") << ")\n";
+  return false;
+}
+}  // namespace
+
 int Run(const std::vector<std::string>& args) {
   fs::path content, stamp;
   if (!args.empty() && args[0] == "automate") return Automate(args);
   if (!args.empty() && args[0] == "index") return WriteIndexFile(args);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << Usage;
+    return 0;
+  }
   if (args.empty() || args[0] != "check") {
-    std::cerr << "usage: halvane-templates check --content <dir> [--stamp <file>]\n"
-                 "       halvane-templates index --content <dir> --out <file>\n"
-                 "       halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] "
-                 "[--tag NAME]\n";
+    std::cerr << Usage;
     return 2;
   }
-  for (size_t i = 1; i + 1 < args.size(); i += 2) {
-    if (args[i] == "--content") {
-      content = args[i + 1];
-    } else if (args[i] == "--stamp") {
-      stamp = args[i + 1];
-    } else {
-      std::cerr << "halvane-templates: unknown option " << args[i] << "\n";
+  for (size_t i = 1; i < args.size(); i += 2) {
+    const bool option = args[i] == "--content" || args[i] == "--stamp";
+    if (!option) {
+      std::cerr << "halvane-templates: unknown option " << args[i] << "\n" << Usage;
       return 2;
     }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      std::cerr << "halvane-templates: " << args[i] << " needs a value\n" << Usage;
+      return 2;
+    }
+    (args[i] == "--content" ? content : stamp) = args[i + 1];
   }
   if (content.empty()) {
     std::cerr << "halvane-templates: --content is required\n";
@@ -179,11 +215,7 @@ int Run(const std::vector<std::string>& args) {
   }
   std::cout << "halvane-templates: " << report.templates << " templates and " << report.tileSets
             << " tile sets checked\n";
-  if (!stamp.empty()) {
-    std::error_code ec;
-    fs::create_directories(stamp.parent_path(), ec);
-    std::ofstream(stamp) << report.templates << " " << report.tileSets << "\n";
-  }
+  if (!stamp.empty() && !WriteStamp(stamp, report)) return 1;
   return 0;
 }
 

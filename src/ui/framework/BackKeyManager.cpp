@@ -286,7 +286,10 @@ std::optional<BackKeyManager::Table> BackKeyManager::LoadTable(const std::filesy
     in.seekg(0);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  return ParseTable(text, error);
+  std::optional<Table> table = ParseTable(text, error);
+  // The text's reader does not know where the text came from.
+  if (!table && error) *error = file.string() + ": " + *error;
+  return table;
 }
 
 BackKeyManager::Table& BackKeyManager::DefaultTable() {

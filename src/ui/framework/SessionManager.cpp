@@ -9,6 +9,11 @@
 
 namespace halvane {
 
+namespace {
+// The session can be had again from the server: a damaged file is set aside, not written into.
+constexpr std::string_view SessionFileWhat = "SessionManager / the session file";
+}  // namespace
+
 SessionManager* SessionManager::FromCore() {
   Core* core = Core::Instance();
   return core ? core->sessionManager.Get() : nullptr;
@@ -24,16 +29,20 @@ void SessionManager::OnDestroy() {
   BootSessionLink::ClearInstance(this);
 }
 
-// A missing key and an unreadable file read alike: the defaults stand in for both.
+// A missing key and an unreadable file read alike: the defaults stand in for both, and the
+// unreadable file is set aside, named, so that what is saved next lands.
 std::optional<std::string> SessionManager::Load(std::string_view key) {
-  const auto loaded = platform::KeyValueStore::LoadText(savePath, key);
+  const auto file = platform::KeyValueStore::OpenOverUnreadable(savePath, SessionFileWhat);
+  if (!file) return std::nullopt;
+  const auto loaded = file->LoadText(key);
   if (!loaded.ok() || loaded.value().IsNull()) return std::nullopt;
   return loaded.value().str();
 }
 
 void SessionManager::Store(std::string_view key, const std::string& value) {
   // A failed write keeps the earlier value; the session calls carry on without it.
-  (void)platform::KeyValueStore::SaveText(savePath, key, base::Text(value));
+  (void)platform::KeyValueStore::SaveTextsOverUnreadable(savePath, {{std::string(key), base::Text(value)}},
+                                                         SessionFileWhat);
 }
 
 std::string SessionManager::GetSessionType() { return Load(SessionTypeKey).value_or(std::string(GuestType)); }
@@ -45,7 +54,7 @@ void SessionManager::SetSessionToken(const std::string& token) { Store(SessionTo
 
 SessionLink::SignIn SessionManager::GetSignIn() {
   // Every request's header takes both: the file is read once for the two, as the two gets read it.
-  const auto file = platform::SaveFile::Open(savePath);
+  const auto file = platform::KeyValueStore::OpenOverUnreadable(savePath, SessionFileWhat);
   const auto text = [&file](std::string_view key) -> std::optional<std::string> {
     if (!file) return std::nullopt;
     const auto loaded = file->LoadText(key);
@@ -76,8 +85,8 @@ bool SessionManager::SetConnectedSocialID(const std::optional<SocialIDs>& connec
   nlohmann::json object = nlohmann::json::object();
   if (connectedSocialID)
     for (const auto& [type, id] : *connectedSocialID) object[type] = id;
-  const platform::FileStatus saved =
-      platform::KeyValueStore::SaveText(savePath, ConnectedSocialIDKey, base::Text(object.dump()));
+  const platform::FileStatus saved = platform::KeyValueStore::SaveTextsOverUnreadable(
+      savePath, {{std::string(ConnectedSocialIDKey), base::Text(object.dump())}}, SessionFileWhat);
   if (!saved.ok()) {
     GameUtils::LogException("System.IO.IOException",
                             "SessionManager cannot save ConnectedSocialID: " + saved.message(),
@@ -103,10 +112,12 @@ SessionManager::Session SessionManager::GetSession() {
 
 void SessionManager::SetSession(const Session& session) {
   // One write for the three keys: a crash never leaves one account's id under another's kind.
-  (void)platform::KeyValueStore::SaveTexts(savePath,
-                                           {{std::string(SessionTypeKey), base::Text(session.type)},
-                                            {std::string(SessionIDKey), base::Text(session.id)},
-                                            {std::string(SessionTokenKey), base::Text(session.token)}});
+  (void)platform::KeyValueStore::SaveTextsOverUnreadable(
+      savePath,
+      {{std::string(SessionTypeKey), base::Text(session.type)},
+       {std::string(SessionIDKey), base::Text(session.id)},
+       {std::string(SessionTokenKey), base::Text(session.token)}},
+      SessionFileWhat);
 }
 
 }  // namespace halvane

@@ -1,6 +1,7 @@
 #include "ui/lobby/MainMenu.h"
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -301,9 +302,12 @@ void InstallLobby() {
   engine::TemplateRegistry::Global().Register(
       std::string(MainMenu::TemplatePath), [](engine::GameObject& root) {
         engine::GameObject* view = engine::Instantiate(MainMenu::ViewTemplatePath, root.transform());
+        // A lobby without its screen is no lobby: the boot's load of it fails, naming the screen.
+        if (!view)
+          throw std::runtime_error("the lobby's screen \"" + std::string(MainMenu::ViewTemplatePath) +
+                                   "\" does not build");
         MainMenu* lobby = root.AddComponent<MainMenu>();
         root.AddComponent<MainMenuBoot>();
-        if (!view) return;
         engine::Transform* canvas = view->transform();
         lobby->mainMenuCanvasScaler = view->GetComponent<engine::CanvasScaler>();
         lobby->safeArea = canvas->Find("SafeArea");

@@ -277,6 +277,37 @@ TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
   EXPECT_EQ("Lose", parsed["passes"][0]["stageResult"]);
 }
 
+// A report folder the files cannot go in: the run names the file it did not write instead of
+// claiming both, and does not end well.
+TEST_F(ProgramAutoTest, AReportThatCannotBeWrittenIsNamedNotClaimed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child that runs each pass starts the test again: it finds the parent's folder here.
+  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
+  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
+  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  std::ofstream(dir / "a-file") << "not a folder";
+  const struct {
+    const char* name;
+    fs::path reports;
+  } cases[] = {
+      {"a regular file", dir / "a-file"},
+      {"a folder of the kernel's", "/proc/self"},
+      {"a name too long", dir / std::string(300, 'r')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path lines = dir / "lines.txt";
+    EXPECT_EXIT(std::_Exit(RunLosingPass(dir / "data", lines, c.reports)), ::testing::ExitedWithCode(1), "");
+    const std::string printed = FileText(lines);
+    EXPECT_NE(std::string::npos,
+              printed.find("halvane: --report: the report " + (c.reports / "auto-test-report.json").string() +
+                           " cannot be written ("))
+        << printed;
+    EXPECT_EQ(std::string::npos, printed.find("Auto test report:")) << printed;
+  }
+  ::unsetenv("HALVANE_AUTO_TEST_DIR");
+}
+
 TEST_F(ProgramAutoTest, BadArgumentsAndAChapterWithoutItsRowExitWithTwo) {
   const fs::path data = temp_.path() / "data";
   const fs::path out = temp_.path() / "out.txt";

@@ -223,11 +223,11 @@ TEST_F(ProgramUi, TheRewardListShowsItsItemsInOneRowAndItsCloseRunsTheActionOnce
 }
 
 TEST_F(ProgramUi, ResetAllAfterABootLeavesOnlyThePlayersFileAndTheServersFolder) {
-  fs::create_directories(data);
-  std::ofstream(data / "notes.txt") << "mine";
   std::set<std::string> before, after;
   app::ProgramHooks hooks;
   hooks.afterBoot = [&] {
+    // A file of the player's beside the game's (a start refuses a folder holding only others').
+    std::ofstream(data / "notes.txt") << "mine";
     // What a pause of the app would write by now.
     Core* core = Core::Instance();
     ASSERT_TRUE(core->userSecureDataManager->Commit());

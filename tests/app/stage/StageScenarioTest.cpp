@@ -304,11 +304,12 @@ int64_t Sql(const fs::path& data, const std::string& statement, bool write = fal
   return value;
 }
 
-// Runs the program on its own, as a player would; its output lands in `out`.
+// Runs the program on its own, as a player would; its output lands in `out`. Without a key, the
+// run takes the lobby's road (`--lobby-start`).
 int RunProgram(const fs::path& data, const fs::path& out, const std::string& key, int seed = 7) {
-  const std::string command = std::string(HALVANE_PROGRAM) + " --data-dir " + data.string() + " --seed " +
-                              std::to_string(seed) + " --test-stage " + key + " > " + out.string() +
-                              " 2>/dev/null";
+  const std::string command =
+      std::string(HALVANE_PROGRAM) + " --data-dir " + data.string() + " --seed " + std::to_string(seed) +
+      (key.empty() ? " --lobby-start" : " --test-stage " + key) + " > " + out.string() + " 2>/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -835,6 +836,14 @@ TEST_F(StageScenario, EnergySpentStaysSpentAndTheEntryCarriesTodaysTime) {
   EXPECT_EQ(WithPrefix(lines, "Entry: refused (energy 4 is short of the stage's cost)").size(), 1u)
       << ReadAll(out);
   EXPECT_TRUE(WithPrefix(lines, "Win: ").empty());
+  EXPECT_EQ(2, Sql(data, "SELECT count(*) FROM stage_entries"));
+  // The lobby's road is refused for the same reason (its line-up asks no server for an entry the
+  // energy cannot pay), not for a connection it did not lose.
+  EXPECT_EQ(1, RunProgram(data, out, ""));
+  const std::vector<std::string> road = StageLines(ReadAll(out));
+  EXPECT_EQ(WithPrefix(road, "Entry: refused (energy 4 is short of the stage's cost)").size(), 1u)
+      << ReadAll(out);
+  EXPECT_TRUE(WithPrefix(road, "Connection: lost").empty()) << ReadAll(out);
   EXPECT_EQ(2, Sql(data, "SELECT count(*) FROM stage_entries"));
 }
 

@@ -269,6 +269,7 @@ std::function<void()> StageRun::TapWhenReady(bool& tapped, const std::string& pa
 
 bool StageRun::Enter(const std::string& stageKey, int32_t chapter, int32_t stage) {
   lobbyRoad_ = false;
+  shortEnergy_.reset();
   stageKey_ = stageKey;
   chapter_ = chapter;
   stage_ = stage;
@@ -354,8 +355,14 @@ bool StageRun::EnterByLobby() {
       });
   PrepareRoad();
   bool lineUpTapped = false;
-  entryAnswered_ = Until([&] { return code_.has_value(); },
-                         TapWhenReady(lineUpTapped, PathOf(lineUp->transform()) + "/Panel/Button_Start"));
+  // Seen as the tap lands: the energy charges again while the run waits.
+  shortEnergy_.reset();
+  entryAnswered_ = Until(
+      [&] {
+        if (lineUpTapped && !code_ && !shortEnergy_) shortEnergy_ = ShortEnergy();
+        return code_.has_value() || shortEnergy_.has_value();
+      },
+      TapWhenReady(lineUpTapped, PathOf(lineUp->transform()) + "/Panel/Button_Start"));
   if (engine::Component* still = keptLineUp.Get()) entries->SetEnterAnswered(*still, nullptr);
   // A later entry reuses the built world, and its road may be over in the frame the answer
   // came in: the stage on show without the lobby is the road taken as well.
@@ -367,11 +374,27 @@ bool StageRun::EnterByLobby() {
   return Admit();
 }
 
+std::optional<int32_t> StageRun::ShortEnergy() const {
+  Core* core = Core::Instance();
+  int32_t cost = 0;
+  if (core && core->mspManager)
+    if (const auto row = core->mspManager->NormalStage().find(stageKey_);
+        row != core->mspManager->NormalStage().end() && row->second)
+      cost = row->second->UseTicket;
+  const int32_t energy = store_ ? store_->GetData_Int("Item_ETC_Energy", 0) : 0;
+  return energy < cost ? std::optional<int32_t>(energy) : std::nullopt;
+}
+
 // The entry's answer as the game server gave it, the drop lists it brought, and the lobby's road
 // into the stage.
 bool StageRun::Admit() {
   if (!entryAnswered_ || !code_) {
-    say_("Entry: refused (no answer from the game server)");
+    // The line-up refuses a start its energy cannot pay for before it asks the server: that is
+    // the reason, not a server that did not answer.
+    if (shortEnergy_)
+      say_(base::Format("Entry: refused (energy {0} is short of the stage's cost)", *shortEnergy_));
+    else
+      say_("Entry: refused (no answer from the game server)");
     return false;
   }
   if (*code_ != NetworkDefine::ResponseCode::Success || !answer_) {

@@ -100,6 +100,9 @@ class StageRun {
  private:
   struct Entry;
   bool Admit();
+  // The stored energy when it is short of the stage's cost (the line-up then opens the energy
+  // popup and asks no server for the entry), else none.
+  std::optional<int32_t> ShortEnergy() const;
   void PrepareRoad();
   void SayStage();
   void SayParty();
@@ -117,6 +120,7 @@ class StageRun {
   const TestStageHooks& hooks_;
   engine::Ref<SignalRManager> calls_;
   SignalRManager* client_ = nullptr;
+  std::optional<int32_t> shortEnergy_;  // the lobby road's start refused by the line-up for its energy
   UserSecureDataManager* store_ = nullptr;
   UIPopUpManagerLink* popUps_ = nullptr;
   engine::Component* lobby_ = nullptr;
