@@ -44,6 +44,7 @@
 #include "engine/physics/Physics.h"
 #include "monster_room.h"
 #include "pin_to_one_core.h"
+#include "shuffled_repetitions.h"
 
 namespace {
 
@@ -270,15 +271,8 @@ int main(int argc, char** argv) {
   halvane::bench::PinToOneCore();
   // Five runs of each count in shuffled order, each shown on its own line, unless the command
   // line says how many.
-  std::vector<char*> args(argv, argv + argc);
-  const bool repetitionsGiven = std::any_of(args.begin() + 1, args.end(), [](const char* a) {
-    return std::string_view(a).starts_with("--benchmark_repetitions");
-  });
-  static char repetitions[] = "--benchmark_repetitions=5";
-  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleaving});
-  argc = static_cast<int>(args.size());
-  args.push_back(nullptr);
+  std::vector<char*> args = halvane::bench::ShuffledRepetitions(argc, argv);
+  argc = static_cast<int>(args.size()) - 1;
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -18,6 +18,7 @@
 #include "platform/hub/HubConnection.h"
 #include "platform/net/AsioNet.h"
 #include "server/HubServer.h"
+#include "shuffled_repetitions.h"
 
 namespace {
 
@@ -138,15 +139,8 @@ int main(int argc, char** argv) {
   // The two sides take turns, five repetitions each in shuffled order, so that a burst of the
   // machine's other work falls on both: one run of each in turn moved the ratio from 0.65x to 1.69x
   // within minutes.
-  std::vector<char*> args(argv, argv + argc);
-  const bool repetitionsGiven = std::any_of(args.begin() + 1, args.end(), [](const char* a) {
-    return std::string_view(a).starts_with("--benchmark_repetitions");
-  });
-  static char repetitions[] = "--benchmark_repetitions=5";
-  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleaving});
-  argc = static_cast<int>(args.size());
-  args.push_back(nullptr);
+  std::vector<char*> args = halvane::bench::ShuffledRepetitions(argc, argv);
+  argc = static_cast<int>(args.size()) - 1;
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
