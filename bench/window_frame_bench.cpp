@@ -73,6 +73,18 @@ std::unique_ptr<platform::GameWindow> OpenWindow(benchmark::State& state) {
 struct Split {
   double tick = 0, draw = 0;
   int frames = 0;
+  // Draws one measured frame, ticked at `ticked`: the iteration's time is its tick (since the last
+  // frame was drawn) and its drawing, each also added to its own share.
+  void DrawTimed(benchmark::State& state, platform::GameWindow& window, Clock::time_point ticked,
+                 Clock::time_point& lastDrawn) {
+    window.DrawFrame();
+    const Clock::time_point drawn = Clock::now();
+    state.SetIterationTime(Seconds(drawn - lastDrawn));
+    tick += Seconds(ticked - lastDrawn);
+    draw += Seconds(drawn - ticked);
+    ++frames;
+    lastDrawn = Clock::now();
+  }
   void Report(benchmark::State& state) const {
     if (frames == 0) return;
     state.counters["tick_ms"] = tick / frames * 1e3;
@@ -118,15 +130,9 @@ void LobbyFrames(benchmark::State& state, bool underBootPopup) {
       window->DrawFrame();
     }
     for (auto _ : state) {
-      const Clock::time_point start = Clock::now();
+      Clock::time_point start = Clock::now();
       engine.Tick();
-      const Clock::time_point ticked = Clock::now();
-      window->DrawFrame();
-      const Clock::time_point drawn = Clock::now();
-      state.SetIterationTime(Seconds(drawn - start));
-      split.tick += Seconds(ticked - start);
-      split.draw += Seconds(drawn - ticked);
-      ++split.frames;
+      split.DrawTimed(state, *window, Clock::now(), start);
     }
   };
   if (Run(data.path, {}, hooks) != 0 && split.frames == 0)
@@ -176,13 +182,7 @@ void BM_StageFrame(benchmark::State& state) {
       window.reset();
       return;
     }
-    window->DrawFrame();
-    const Clock::time_point drawn = Clock::now();
-    state.SetIterationTime(Seconds(drawn - lastDrawn));
-    split.tick += Seconds(ticked - lastDrawn);
-    split.draw += Seconds(drawn - ticked);
-    ++split.frames;
-    lastDrawn = Clock::now();
+    split.DrawTimed(state, *window, ticked, lastDrawn);
   };
   // A stage that ends before the frames asked for leaves the loop short.
   hooks.afterStage = [&](int) {
@@ -221,13 +221,7 @@ void BM_MonsterRoomFrame(benchmark::State& state) {
       window.reset();
       return false;
     }
-    window->DrawFrame();
-    const Clock::time_point drawn = Clock::now();
-    state.SetIterationTime(Seconds(drawn - lastDrawn));
-    split.tick += Seconds(ticked - lastDrawn);
-    split.draw += Seconds(drawn - ticked);
-    ++split.frames;
-    lastDrawn = Clock::now();
+    split.DrawTimed(state, *window, ticked, lastDrawn);
     return true;
   };
   std::string error;
