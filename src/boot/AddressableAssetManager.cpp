@@ -8,6 +8,7 @@
 #include "core/StartLoaderLink.h"
 #include "engine/DeviceClock.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Subscription.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
@@ -144,8 +145,9 @@ engine::Task<std::shared_ptr<const T>> AddressableAssetManager::LoadAsync(std::s
     if (attempt + 1 >= LoadAttempts) break;
     // Nothing at the address: no retry can bring it, and a panel waiting for the player's answer
     // would hold up every queued load behind this one (the lobby's portrait among them).
+    // A content fault a player meets as a blank picture: named in every build, not only in log ones.
     if (IsUnknownAddress(failure)) {
-      GameUtils::Error("#Addressable# " + ErrorText(failure));
+      engine::WriteLog(engine::LogLevel::Error, "#Addressable# " + ErrorText(failure));
       break;
     }
     const bool retry = co_await ShowRetryUI();
