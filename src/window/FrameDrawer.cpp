@@ -998,8 +998,12 @@ void FrameDrawer::Submit() {
     for (int y = 0; y < height_; ++y)
       std::memcpy(rows + y * target_->pitch, &keptStart_.pixels[y * width_], bytes);
     begin = from + keptStart_.commands;
-    for (size_t i = from; i < begin; ++i)
+    // The pictures the copied commands drew are still in the frame: they stay kept, so that the
+    // frame the start changes in blends them by hand as before instead of rasterising them again.
+    for (size_t i = from; i < begin; ++i) {
       if (commands_[i].kind == Command::Kind::Clip) RunCommand(commands_[i]);
+      KeepInUse(commands_[i]);
+    }
   } else {
     keptStart_.commands = 0;
     const SDL_Color bg = ToSdl(kBackground);
@@ -1153,16 +1157,39 @@ void FrameDrawer::BlendedQuads(const Command& command) {
   drawRun(quads);
 }
 
-bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
-  std::pair<const SDL_Texture*, std::array<float, 20>> key{command.texture, {}};
-  const SDL_Vertex* v = vertices_.data() + command.firstVertex;
+std::optional<FrameDrawer::QuadKey> FrameDrawer::KeyOf(const Command& command, size_t quad) const {
+  QuadKey key{command.texture, {}};
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex + 4 * quad;
   for (int i = 0; i < 4; ++i) {
     key.second[4 * i] = v[i].position.x, key.second[4 * i + 1] = v[i].position.y;
     key.second[4 * i + 2] = v[i].tex_coord.x, key.second[4 * i + 3] = v[i].tex_coord.y;
   }
   const SDL_Color& c = v[0].color;
+  for (int i = 1; i < 4; ++i)
+    if (std::memcmp(&v[i].color, &c, sizeof c) != 0) return std::nullopt;
   key.second[16] = c.r, key.second[17] = c.g, key.second[18] = c.b, key.second[19] = c.a;
-  PlacedImage& entry = placed_[key];
+  return key;
+}
+
+void FrameDrawer::KeepInUse(const Command& command) {
+  if (command.kind != Command::Kind::Geometry) return;
+  if (command.opaque) {
+    if (const std::optional<QuadKey> key = KeyOf(command, 0))
+      if (auto it = placed_.find(*key); it != placed_.end()) it->second.usedInFrame = frameNumber_;
+    return;
+  }
+  if (!((command.blended || !command.texture) && !command.neutralTint)) return;
+  for (size_t quad = 0; quad < command.vertexCount / 4; ++quad)
+    if (const std::optional<QuadKey> key = KeyOf(command, quad))
+      if (auto it = resting_.find(*key); it != resting_.end()) it->second.usedInFrame = frameNumber_;
+}
+
+bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex;
+  // One quad of one colour (an opaque picture's command is never batched with another).
+  const std::optional<QuadKey> key = KeyOf(command, 0);
+  if (!key) return false;
+  PlacedImage& entry = placed_[*key];
   placed = &entry;
   const bool drawnLastFrame = entry.usedInFrame == frameNumber_ - 1;
   entry.usedInFrame = frameNumber_;
@@ -1242,17 +1269,9 @@ bool FrameDrawer::Scratch() {
 }
 
 FrameDrawer::RestingPicture* FrameDrawer::Resting(const Command& command, size_t quad) {
-  std::pair<const SDL_Texture*, std::array<float, 20>> key{command.texture, {}};
-  const SDL_Vertex* v = vertices_.data() + command.firstVertex + 4 * quad;
-  for (int i = 0; i < 4; ++i) {
-    key.second[4 * i] = v[i].position.x, key.second[4 * i + 1] = v[i].position.y;
-    key.second[4 * i + 2] = v[i].tex_coord.x, key.second[4 * i + 3] = v[i].tex_coord.y;
-  }
-  const SDL_Color& c = v[0].color;
-  for (int i = 1; i < 4; ++i)
-    if (std::memcmp(&v[i].color, &c, sizeof c) != 0) return nullptr;
-  key.second[16] = c.r, key.second[17] = c.g, key.second[18] = c.b, key.second[19] = c.a;
-  RestingPicture& entry = resting_[key];
+  const std::optional<QuadKey> key = KeyOf(command, quad);
+  if (!key) return nullptr;
+  RestingPicture& entry = resting_[*key];
   const bool drawnLastFrame = entry.usedInFrame == frameNumber_ - 1;
   entry.usedInFrame = frameNumber_;
   if (!entry.ready) {

@@ -196,7 +196,14 @@ class FrameDrawer {
     bool opaque = false;       // an opaque colour quad's: its colour replaces the ground
     int64_t usedInFrame = -2;  // none yet
   };
-  std::map<std::pair<const SDL_Texture*, std::array<float, 20>>, RestingPicture> resting_;
+  // A quad of one colour as the renderer is handed it: its texture, and its corners' places and
+  // texture coordinates and its colour.
+  using QuadKey = std::pair<const SDL_Texture*, std::array<float, 20>>;
+  // None when the quad's corners differ in colour (it is never kept).
+  std::optional<QuadKey> KeyOf(const Command& command, size_t quad) const;
+  // The kept pictures of a command whose pixels came from the kept start stay in use.
+  void KeepInUse(const Command& command);
+  std::map<QuadKey, RestingPicture> resting_;
   size_t restingDrawn_ = 0;
   // The quads of a blended picture's command, those at rest blended by hand, the rest by the
   // renderer in runs.
@@ -229,7 +236,7 @@ class FrameDrawer {
     bool unfit = false;  // what the renderer drew there is not a whole rectangle: never kept
     int64_t usedInFrame = 0;
   };
-  std::map<std::pair<const SDL_Texture*, std::array<float, 20>>, PlacedImage> placed_;
+  std::map<QuadKey, PlacedImage> placed_;
   SDL_Surface* scratch_ = nullptr;
   SDL_Renderer* scratchRenderer_ = nullptr;
   // Keeps the placed picture of a command drawn in the last frame too; false when it cannot.

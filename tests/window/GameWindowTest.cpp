@@ -923,3 +923,46 @@ TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
   EXPECT_FALSE(Near(ground, kept.At(270 - 200 + 37 * 4, 480 + 380)));
   EXPECT_TRUE(Near(ground, kept.At(270 - 200, 480 + 380)));
 }
+
+// A frame the same as the last is copied whole from kept pixels, so the pictures at rest in it are
+// not drawn for a while; when something under them changes, they must be blended by hand at once
+// (not learnt again over two frames by the renderer's slow fill) and show what a fresh window draws.
+TEST_F(GameWindowTest, PicturesAtRestUnderAStillFrameAreBlendedByHandWhenItChangesUnderThem) {
+  GameObject* canvas = BuildRedScreen();
+  const auto veil = [&](base::Vector2 at, base::Vector2 size, base::Color colour) {
+    GameObject* o = GameObject::Create("Veil", canvas);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(at);
+    o->AddComponent<engine::Image>()->color = colour;
+    return rect;
+  };
+  // Under the popup's dimming and panel, as the lobby's figures are under the boot's offer.
+  engine::RectTransform* under = veil({-150, -300}, {40, 40}, base::Color(0, 0, 1, 1));
+  veil({0, 0}, {540, 960}, base::Color(0, 0, 0, 0.6f));
+  veil({0.4f, 10.6f}, {480.3f, 700.2f}, base::Color(0.12f, 0.13f, 0.18f, 1));
+  veil({20.5f, 30.25f}, {200, 90}, base::Color(1, 0.8f, 0.2f, 0.7f));
+  // Still long enough that the whole frame comes from kept pixels, and the kept pictures with it.
+  for (int i = 0; i < 8; ++i) Frame();
+  EXPECT_EQ(0u, window->drawer().restingPicturesDrawn());
+  under->SetAnchoredPosition({-140, -300});
+  Frame();
+  // The red ground, the dimming and the two panels; the square that moved is drawn by the renderer.
+  EXPECT_EQ(4u, window->drawer().restingPicturesDrawn()) << "the pictures at rest were learnt afresh";
+  const Picture changed = Shot("changed.png");
+  ASSERT_TRUE(changed.ok());
+
+  window.reset();
+  platform::WindowOptions options;
+  options.imagesDir = images.path();
+  options.screenshotDir = data.path();
+  window = platform::GameWindow::Open(options);
+  ASSERT_TRUE(window);
+  Frame();
+  const Picture fresh = Shot("fresh.png");
+  ASSERT_TRUE(fresh.ok());
+  int differing = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x) differing += !Near(fresh.At(x, y), changed.At(x, y), 0);
+  EXPECT_EQ(0, differing) << "pictures at rest show otherwise than the same scene drawn afresh";
+}
