@@ -5,11 +5,13 @@
 // program runs inside this process on the source tree's content, and the bench draws the running
 // game into a window of its own, timing the engine's tick (the game's own work and the UI layout)
 // apart from the window's drawing (the frame drawn, presented and shown). Pinned to one core.
-// Prints each frame against its goal after the runs.
+// Five repetitions of each scene, shuffled; prints each frame's median against its goal after the
+// runs.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "hub/Core.h"
 #include "monster_room.h"
 #include "pin_to_one_core.h"
+#include "shuffled_repetitions.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/lobby/MainMenu.h"
 #include "window/GameWindow.h"
@@ -238,16 +241,19 @@ BENCHMARK(BM_LobbyUnderBootPopupFrame)->Iterations(300)->UseManualTime()->Unit(b
 BENCHMARK(BM_StageFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonsterRoomFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Keeps each frame's cost, for the lines against the goals printed after the runs.
+// Keeps each frame's cost, repetition by repetition, for the lines against the goals printed after
+// the runs: each figure the median of its repetitions.
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
-      Figure& figure = figures_[run.run_name.function_name];
-      figure.frameMs = run.GetAdjustedRealTime();
-      if (auto it = run.counters.find("tick_ms"); it != run.counters.end()) figure.tickMs = it->second.value;
-      if (auto it = run.counters.find("draw_ms"); it != run.counters.end()) figure.drawMs = it->second.value;
+      Figures& figures = figures_[run.run_name.function_name];
+      figures.frameMs.push_back(run.GetAdjustedRealTime());
+      if (auto it = run.counters.find("tick_ms"); it != run.counters.end())
+        figures.tickMs.push_back(it->second.value);
+      if (auto it = run.counters.find("draw_ms"); it != run.counters.end())
+        figures.drawMs.push_back(it->second.value);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -259,27 +265,38 @@ class GoalReporter : public benchmark::ConsoleReporter {
     Line("BM_MonsterRoomFrame", "frame of a room of 200 monsters", 4);
     const auto bare = figures_.find("BM_LobbyFrame");
     const auto popup = figures_.find("BM_LobbyUnderBootPopupFrame");
-    if (bare != figures_.end() && popup != figures_.end() && bare->second.frameMs > 0)
-      std::printf("lobby under the boot's popup / bare lobby: %.2fx (goal: at most 1.5x)\n",
-                  popup->second.frameMs / bare->second.frameMs);
+    if (bare != figures_.end() && popup != figures_.end() && Median(bare->second.frameMs) > 0)
+      std::printf(
+          "lobby under the boot's popup / bare lobby: %.2fx, medians of %zu and %zu runs (goal: at most "
+          "1.5x)\n",
+          Median(popup->second.frameMs) / Median(bare->second.frameMs), popup->second.frameMs.size(),
+          bare->second.frameMs.size());
   }
 
  private:
-  struct Figure {
-    double frameMs = 0, tickMs = 0, drawMs = 0;
+  struct Figures {
+    std::vector<double> frameMs, tickMs, drawMs;
   };
+  static double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
   void Line(const std::string& name, const char* what, double goalMs) const {
     const auto it = figures_.find(name);
     if (it == figures_.end()) {
       std::printf("%s at 540x960: not measured\n", what);
       return;
     }
-    const Figure& f = it->second;
+    const Figures& f = it->second;
+    const double frame = Median(f.frameMs);
     std::printf(
-        "%s at 540x960: %.2f ms, %.2f of its %.0f ms goal (tick, game and layout, %.2f ms; draw %.2f ms)\n",
-        what, f.frameMs, f.frameMs / goalMs, goalMs, f.tickMs, f.drawMs);
+        "%s at 540x960: %.2f ms, %.2f of its %.0f ms goal (tick, game and layout, %.2f ms; draw %.2f ms; "
+        "medians of %zu runs)\n",
+        what, frame, frame / goalMs, goalMs, Median(f.tickMs), Median(f.drawMs), f.frameMs.size());
   }
-  std::map<std::string, Figure> figures_;
+  std::map<std::string, Figures> figures_;
 };
 
 }  // namespace halvane::windowbench
@@ -290,6 +307,11 @@ int main(int argc, char** argv) {
   ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 0);
   ::setenv("HALVANE_CONFIG", HALVANE_SOURCE_DIR "/config/halvane.conf", 0);
   halvane::bench::PinToOneCore();
+  // Five repetitions of each scene in shuffled order, so that a burst of the machine's other work
+  // falls on the bare lobby and the lobby under the popup alike.
+  std::vector<char*> args = halvane::bench::ShuffledRepetitions(argc, argv);
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   halvane::windowbench::GoalReporter reporter;
