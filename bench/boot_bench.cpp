@@ -2,8 +2,8 @@
 // boot downloads. The boot runs the halvane program itself (a fresh data folder each time, so a
 // new account, against the local server it starts in-process) exactly as a player starts it;
 // the decode reads the same schema payloads the build wrote and hands each to the balance store.
-// The boot runs twice over: its data folder in memory and on disk. Prints both ratios (boot /
-// decode) after the runs.
+// The boot runs twice over: its data folder in memory and on disk, five boots each. Prints both
+// ratios (the median boot / decode) after the runs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,20 @@ fs::path DataRoot(bool onDisk) {
   return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") / name : fs::path();
 }
 
+// Each boot's wall time in seconds, by where its data folder was (0 in memory, 1 on disk): the
+// ratio is of their median, so one boot slowed by the machine's other work does not move it.
+std::map<int64_t, std::vector<double>>& BootSeconds() {
+  static std::map<int64_t, std::vector<double>> seconds;
+  return seconds;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // state.range(0): 1 with the data folder on disk, 0 in memory.
 void Boot_NewAccount(benchmark::State& state) {
   const fs::path root = DataRoot(state.range(0) == 1);
@@ -85,10 +101,13 @@ void Boot_NewAccount(benchmark::State& state) {
     const fs::path data = root / std::to_string(run++);
     fs::remove_all(data);
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     if (RunProgram(data) != 0) {
       state.SkipWithError("the boot failed (run halvane by hand to see the step)");
       break;
     }
+    BootSeconds()[state.range(0)].push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   std::error_code ec;
   fs::remove_all(root, ec);
@@ -132,16 +151,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void PrintRatio() const {
     std::printf("\n");
-    for (const auto& [where, name] : {std::pair("in memory", "Boot_NewAccount/on_disk:0"),
-                                      std::pair("on disk", "Boot_NewAccount/on_disk:1")}) {
+    for (const auto& [where, name, onDisk] : {std::tuple("in memory", "Boot_NewAccount/on_disk:0", 0),
+                                              std::tuple("on disk", "Boot_NewAccount/on_disk:1", 1)}) {
       auto boot = seconds_.find(name);
       auto decode = seconds_.find("Decode_BalanceBytes");
-      if (boot == seconds_.end() || decode == seconds_.end() || decode->second <= 0) {
+      const std::vector<double>& boots = BootSeconds()[onDisk];
+      if (boot == seconds_.end() || boots.empty() || decode == seconds_.end() || decode->second <= 0) {
         std::printf("boot %s / decode: not measured\n", where);
         continue;
       }
-      std::printf("boot %s / decode: %.1f (boot %.1f ms, decode %.3f ms)\n", where,
-                  boot->second / decode->second, boot->second * 1e3, decode->second * 1e3);
+      const double median = Median(boots);
+      std::printf("boot %s / decode: %.1f (boot %.1f ms, the median of %zu; decode %.3f ms)\n", where,
+                  median / decode->second, median * 1e3, boots.size(), decode->second * 1e3);
     }
   }
 
