@@ -51,6 +51,8 @@ constexpr Color kBackground{0.08f, 0.08f, 0.1f, 1};
 constexpr int kLabelPixels = 11;
 // A picture smaller than this many pixels scales quickly: its scaled pixels are not kept.
 constexpr float kSmallestKeptPicture = 64 * 64;
+// Frames a picture kept by its shape stays kept without being drawn.
+constexpr int64_t kShapeKeptFrames = 30;
 
 uint32_t Fnv1a(std::string_view text) {
   uint32_t hash = 2166136261u;
@@ -383,8 +385,11 @@ void FrameDrawer::Draw(int width, int height) {
   Submit();
 
   DropPlacedImages(false);
+  // A picture kept by its shape waits longer: the figures of a crowd come and go by it.
   for (auto it = resting_.begin(); it != resting_.end();)
-    it = frameNumber_ - it->second.usedInFrame > 2 ? resting_.erase(it) : std::next(it);
+    it = frameNumber_ - it->second.usedInFrame > (it->first.anchored ? kShapeKeptFrames : 2)
+             ? resting_.erase(it)
+             : std::next(it);
   // Texts not drawn for a while let their textures go.
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frameNumber_ - it->second.usedInFrame > 2) {
@@ -1142,11 +1147,11 @@ void FrameDrawer::BlendedQuads(const Command& command) {
     run = end;
   };
   for (size_t q = 0; q < quads; ++q) {
-    RestingPicture* picture = Resting(command, q);
-    if (!picture) continue;
+    const RestingAt picture = Resting(command, q);
+    if (!picture.picture) continue;
     drawRun(q);
     SDL_RenderFlush(renderer_);
-    BlendResting(*picture);
+    BlendResting(picture);
     ++restingDrawn_;
     run = q + 1;
   }
@@ -1241,34 +1246,84 @@ bool FrameDrawer::Scratch() {
   return true;
 }
 
-FrameDrawer::RestingPicture* FrameDrawer::Resting(const Command& command, size_t quad) {
-  std::pair<const SDL_Texture*, std::array<float, 20>> key{command.texture, {}};
+size_t FrameDrawer::RestingKeyHash::operator()(const RestingKey& key) const {
+  uint64_t hash = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(key.texture);
+  const auto mix = [&](uint32_t word) {
+    hash ^= word;
+    hash *= 1099511628211ull;
+  };
+  mix(key.colour);
+  mix(key.anchored);
+  for (const int32_t s : key.shape) mix(static_cast<uint32_t>(s));
+  for (const uint32_t u : key.uv) mix(u);
+  return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+FrameDrawer::RestingAt FrameDrawer::Resting(const Command& command, size_t quad) {
   const SDL_Vertex* v = vertices_.data() + command.firstVertex + 4 * quad;
-  for (int i = 0; i < 4; ++i) {
-    key.second[4 * i] = v[i].position.x, key.second[4 * i + 1] = v[i].position.y;
-    key.second[4 * i + 2] = v[i].tex_coord.x, key.second[4 * i + 3] = v[i].tex_coord.y;
-  }
   const SDL_Color& c = v[0].color;
   for (int i = 1; i < 4; ++i)
-    if (std::memcmp(&v[i].color, &c, sizeof c) != 0) return nullptr;
-  key.second[16] = c.r, key.second[17] = c.g, key.second[18] = c.b, key.second[19] = c.a;
+    if (std::memcmp(&v[i].color, &c, sizeof c) != 0) return {};
+  RestingKey key;
+  key.texture = command.texture;
+  key.colour = static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+               static_cast<uint32_t>(c.b) << 8 | c.a;
+  for (int i = 0; i < 4; ++i) {
+    // Plus zero: a negative zero is the same coordinate as zero.
+    const float u = v[i].tex_coord.x + 0.0f, w = v[i].tex_coord.y + 0.0f;
+    std::memcpy(&key.uv[2 * i], &u, 4);
+    std::memcpy(&key.uv[2 * i + 1], &w, 4);
+  }
+  // The quad and the margin its picture is learnt with, inside the target: the renderer draws it
+  // the same, moved by whole pixels, wherever its corners cut alike.
+  float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
+    minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
+  }
+  const bool inside = std::floor(minX) - 2 >= 0 && std::floor(minY) - 2 >= 0 &&
+                      std::ceil(maxX) + 2 <= static_cast<float>(width_) &&
+                      std::ceil(maxY) + 2 <= static_cast<float>(height_);
+  int anchorX = 0, anchorY = 0;
+  if (inside) {
+    key.anchored = 1;
+    anchorX = static_cast<int>(v[0].position.x), anchorY = static_cast<int>(v[0].position.y);
+    size_t n = 0;
+    for (int i = 1; i < 4; ++i) {
+      key.shape[n++] = static_cast<int>(v[i].position.x) - anchorX;
+      key.shape[n++] = static_cast<int>(v[i].position.y) - anchorY;
+    }
+    for (int i = 0; i < 4; ++i)
+      for (int j = i + 1; j < 4; ++j) {
+        key.shape[n++] = static_cast<int>(v[j].position.x - v[i].position.x);
+        key.shape[n++] = static_cast<int>(v[j].position.y - v[i].position.y);
+      }
+  } else {
+    for (int i = 0; i < 4; ++i) {
+      std::memcpy(&key.shape[2 * i], &v[i].position.x, 4);
+      std::memcpy(&key.shape[2 * i + 1], &v[i].position.y, 4);
+    }
+  }
   RestingPicture& entry = resting_[key];
-  const bool drawnLastFrame = entry.usedInFrame == frameNumber_ - 1;
-  entry.usedInFrame = frameNumber_;
+  // Learnt once it comes again: at one place in the frame after, by its shape in any later frame.
+  const bool seenBefore = key.anchored ? entry.usedInFrame >= 0 && entry.usedInFrame < frameNumber_
+                                       : entry.usedInFrame == frameNumber_ - 1;
+  if (entry.usedInFrame != frameNumber_) entry.usedInFrame = frameNumber_;
   if (!entry.ready) {
-    // From its second frame at one place on: a picture on the move is drawn as it comes.
-    if (entry.unfit || !drawnLastFrame) return nullptr;
+    if (entry.unfit || !seenBefore) return {};
     entry.unfit = true;
-    if (!MakeResting(command, quad, entry)) return nullptr;
+    if (!MakeResting(command, quad, entry)) return {};
+    entry.x -= anchorX, entry.y -= anchorY;
     entry.unfit = false;
     entry.ready = true;
   }
+  const RestingAt at{&entry, entry.x + anchorX, entry.y + anchorY};
   // Under a clip that cuts into it, the renderer draws it.
   if (runClipOn_ && entry.w > 0 &&
-      (entry.x < runClip_[0] || entry.y < runClip_[1] || entry.x + entry.w > runClip_[0] + runClip_[2] ||
-       entry.y + entry.h > runClip_[1] + runClip_[3]))
-    return nullptr;
-  return &entry;
+      (at.x < runClip_[0] || at.y < runClip_[1] || at.x + entry.w > runClip_[0] + runClip_[2] ||
+       at.y + entry.h > runClip_[1] + runClip_[3]))
+    return {};
+  return at;
 }
 
 namespace {
@@ -1394,11 +1449,12 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
   return true;
 }
 
-void FrameDrawer::BlendResting(const RestingPicture& picture) {
+void FrameDrawer::BlendResting(const RestingAt& at) {
+  const RestingPicture& picture = *at.picture;
   auto* rows = static_cast<uint8_t*>(target_->pixels);
   const auto blendRows = [&](auto blend) {
     for (int y = 0; y < picture.h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(rows + (picture.y + y) * target_->pitch) + picture.x;
+      auto* row = reinterpret_cast<uint32_t*>(rows + (at.y + y) * target_->pitch) + at.x;
       const uint32_t* from = &picture.pixels[y * picture.w];
       for (int x = 0; x < picture.w; ++x) {
         const uint32_t source = from[x];
@@ -1422,7 +1478,7 @@ void FrameDrawer::BlendResting(const RestingPicture& picture) {
   const uint32_t a = colour >> 24, keep = 255 - a;
   const uint32_t share = picture.opaque ? colour : FillOver(0, colour);
   for (int y = 0; y < picture.h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(rows + (picture.y + y) * target_->pitch) + picture.x;
+    auto* row = reinterpret_cast<uint32_t*>(rows + (at.y + y) * target_->pitch) + at.x;
     const uint32_t* from = &picture.pixels[y * picture.w];
     if (picture.opaque) {
       for (int x = 0; x < picture.w; ++x) row[x] = (from[x] >> 24) ? share : row[x];

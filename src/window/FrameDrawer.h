@@ -184,26 +184,52 @@ class FrameDrawer {
   std::vector<SDL_Vertex> lastVertices_;
   std::vector<int> lastIndices_;
   // A see-through picture (a figure, an icon) or a colour quad (a popup's dimming, an opaque
-  // panel) drawn at rest: its pixels as the renderer samples them, alpha premultiplied (a colour's
-  // as drawn), blended by hand (an opaque colour copied) from its second frame at one place on. It is kept
+  // panel) drawn again: its pixels as the renderer samples them, alpha premultiplied (a colour's
+  // as drawn), blended by hand (an opaque colour copied) from its second frame on. It is kept
   // only once blending it by hand gave the renderer's own pixels over made-up grounds.
+  //
+  // The software renderer cuts each corner to whole pixels before it draws, so a quad whose
+  // corners cut alike, with its margin inside the target, gives the same pixels moved by whole
+  // pixels wherever it lands: such a quad is kept by its shape, and a figure on the move draws
+  // from what was learnt of it once. A quad the target's edge cuts is kept only at its own place.
+  struct RestingKey {
+    const SDL_Texture* texture = nullptr;
+    uint32_t colour = 0;
+    uint32_t anchored = 0;  // 1: kept by shape; 0: at its place, `shape` the corners' own bits
+    // Anchored: the cut corners after the first, from the first's; then the cut differences of
+    // every pair of corners (the renderer's rectangles are a corner and a cut width).
+    std::array<int32_t, 20> shape{};
+    std::array<uint32_t, 8> uv{};  // the texture coordinates' bits
+    bool operator==(const RestingKey& o) const {
+      return texture == o.texture && colour == o.colour && anchored == o.anchored && shape == o.shape &&
+             uv == o.uv;
+    }
+  };
+  struct RestingKeyHash {
+    size_t operator()(const RestingKey& key) const;
+  };
   struct RestingPicture {
     std::vector<uint32_t> pixels;
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // anchored: from the first corner's cut place
     bool ready = false;
     bool unfit = false;        // blending by hand did not give the renderer's pixels: never kept
     bool colour = false;       // a colour quad's: its colour as drawn, blended as the renderer fills
     bool opaque = false;       // an opaque colour quad's: its colour replaces the ground
     int64_t usedInFrame = -2;  // none yet
   };
-  std::map<std::pair<const SDL_Texture*, std::array<float, 20>>, RestingPicture> resting_;
+  // The kept picture of a quad and where it lands this frame.
+  struct RestingAt {
+    const RestingPicture* picture = nullptr;
+    int x = 0, y = 0;
+  };
+  std::unordered_map<RestingKey, RestingPicture, RestingKeyHash> resting_;
   size_t restingDrawn_ = 0;
   // The quads of a blended picture's command, those at rest blended by hand, the rest by the
   // renderer in runs.
   void BlendedQuads(const Command& command);
-  RestingPicture* Resting(const Command& command, size_t quad);
+  RestingAt Resting(const Command& command, size_t quad);
   bool MakeResting(const Command& command, size_t quad, RestingPicture& entry);
-  void BlendResting(const RestingPicture& picture);
+  void BlendResting(const RestingAt& at);
   // The scratch renderer at the target's size (made on first use, remade when the size changes).
   bool Scratch();
   // Each image's pixels as read (for the scratch renderer) and its texture there.
