@@ -310,6 +310,7 @@ void FrameDrawer::Draw(int width, int height) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
+  recordedClip_ = {};
   if (!engine::Engine::Current()) {
     const SDL_Color bg = ToSdl(kBackground);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -631,7 +632,6 @@ void FrameDrawer::DrawCanvasTree(engine::GameObject& root, const Frame&, const V
 }
 
 void FrameDrawer::ApplyClip(const Clip& clip) {
-  Flush();
   if (!clip.on) {
     SetClip(nullptr);
     return;
@@ -1284,45 +1284,77 @@ FrameDrawer::RestingAt FrameDrawer::Resting(const Command& command, size_t quad)
   const bool inside = std::floor(minX) - 2 >= 0 && std::floor(minY) - 2 >= 0 &&
                       std::ceil(maxX) + 2 <= static_cast<float>(width_) &&
                       std::ceil(maxY) + 2 <= static_cast<float>(height_);
-  int anchorX = 0, anchorY = 0;
-  if (inside) {
-    key.anchored = 1;
+  // A colour's fill cut by the target's edge or a clip is the whole fill's pixels inside them, so a
+  // colour quad is kept by its shape wherever it lands, and learnt where it is whole. A picture is
+  // sampled anew where it is cut: it is kept by its shape only inside, else at its place.
+  const bool colour = command.texture == nullptr;
+  const auto find = [&](bool anchored, int& anchorX, int& anchorY) -> RestingPicture& {
+    key.anchored = anchored ? 1 : 0;
+    key.shape = {};
+    anchorX = 0, anchorY = 0;
+    if (!anchored) {
+      for (int i = 0; i < 4; ++i) {
+        std::memcpy(&key.shape[2 * i], &v[i].position.x, 4);
+        std::memcpy(&key.shape[2 * i + 1], &v[i].position.y, 4);
+      }
+      return resting_[key];
+    }
+    // Cut as the renderer cuts them (toward zero), the corners from the first; then the cut
+    // differences of every pair, and which way each pair runs.
     anchorX = static_cast<int>(v[0].position.x), anchorY = static_cast<int>(v[0].position.y);
     size_t n = 0;
     for (int i = 1; i < 4; ++i) {
       key.shape[n++] = static_cast<int>(v[i].position.x) - anchorX;
       key.shape[n++] = static_cast<int>(v[i].position.y) - anchorY;
     }
+    int32_t order = 0;
     for (int i = 0; i < 4; ++i)
       for (int j = i + 1; j < 4; ++j) {
-        key.shape[n++] = static_cast<int>(v[j].position.x - v[i].position.x);
-        key.shape[n++] = static_cast<int>(v[j].position.y - v[i].position.y);
+        const float dx = v[j].position.x - v[i].position.x, dy = v[j].position.y - v[i].position.y;
+        key.shape[n++] = static_cast<int>(dx);
+        key.shape[n++] = static_cast<int>(dy);
+        order = order << 4 | (dx > 0) << 3 | (dx < 0) << 2 | (dy > 0) << 1 | (dy < 0);
       }
-  } else {
-    for (int i = 0; i < 4; ++i) {
-      std::memcpy(&key.shape[2 * i], &v[i].position.x, 4);
-      std::memcpy(&key.shape[2 * i + 1], &v[i].position.y, 4);
-    }
+    key.shape[n++] = order;
+    return resting_[key];
+  };
+  int anchorX = 0, anchorY = 0;
+  const bool anchored = inside || colour;
+  RestingPicture* entry = &find(anchored, anchorX, anchorY);
+  bool learnable = inside || !anchored;
+  if (anchored && !inside && !entry->ready) {
+    // Not learnt whole yet: kept at its place meanwhile.
+    entry->usedInFrame = frameNumber_;
+    entry = &find(false, anchorX, anchorY);
+    learnable = true;
   }
-  RestingPicture& entry = resting_[key];
   // Learnt once it comes again: at one place in the frame after, by its shape in any later frame.
-  const bool seenBefore = key.anchored ? entry.usedInFrame >= 0 && entry.usedInFrame < frameNumber_
-                                       : entry.usedInFrame == frameNumber_ - 1;
-  if (entry.usedInFrame != frameNumber_) entry.usedInFrame = frameNumber_;
-  if (!entry.ready) {
-    if (entry.unfit || !seenBefore) return {};
-    entry.unfit = true;
-    if (!MakeResting(command, quad, entry)) return {};
-    entry.x -= anchorX, entry.y -= anchorY;
-    entry.unfit = false;
-    entry.ready = true;
+  const bool byShape = key.anchored != 0;
+  const bool seenBefore = byShape ? entry->usedInFrame >= 0 && entry->usedInFrame < frameNumber_
+                                  : entry->usedInFrame == frameNumber_ - 1;
+  entry->usedInFrame = frameNumber_;
+  if (!entry->ready) {
+    if (entry->unfit || !seenBefore || !learnable) return {};
+    entry->unfit = true;
+    if (!MakeResting(command, quad, *entry)) return {};
+    entry->x -= anchorX, entry->y -= anchorY;
+    entry->unfit = false;
+    entry->ready = true;
   }
-  const RestingAt at{&entry, entry.x + anchorX, entry.y + anchorY};
-  // Under a clip that cuts into it, the renderer draws it.
-  if (runClipOn_ && entry.w > 0 &&
-      (at.x < runClip_[0] || at.y < runClip_[1] || at.x + entry.w > runClip_[0] + runClip_[2] ||
-       at.y + entry.h > runClip_[1] + runClip_[3]))
-    return {};
+  RestingAt at{entry, entry->x + anchorX, entry->y + anchorY, 0, 0, entry->w, entry->h};
+  // What shows of it: inside the target and the clip. A picture a clip cuts into is the renderer's
+  // to draw; a colour is cut.
+  int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
+  if (runClipOn_) {
+    x0 = std::max(x0, runClip_[0]), y0 = std::max(y0, runClip_[1]);
+    x1 = std::min(x1, runClip_[0] + runClip_[2]), y1 = std::min(y1, runClip_[1] + runClip_[3]);
+  }
+  if (entry->w <= 0) return at;
+  const bool whole = at.x >= x0 && at.y >= y0 && at.x + entry->w <= x1 && at.y + entry->h <= y1;
+  if (whole) return at;
+  if (!colour) return {};
+  at.fromX = std::clamp(x0 - at.x, 0, entry->w), at.fromY = std::clamp(y0 - at.y, 0, entry->h);
+  at.toX = std::clamp(x1 - at.x, at.fromX, entry->w), at.toY = std::clamp(y1 - at.y, at.fromY, entry->h);
   return at;
 }
 
@@ -1446,45 +1478,47 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
   entry.pixels.resize(static_cast<size_t>(entry.w) * static_cast<size_t>(entry.h));
   for (int y = 0; y < entry.h; ++y)
     std::memcpy(&entry.pixels[y * entry.w], &sampled[(y0 + y) * bw + x0], 4 * static_cast<size_t>(entry.w));
+  entry.fill = 0;
+  for (const uint32_t p : entry.pixels)
+    if (p >> 24) {
+      entry.fill = p;
+      break;
+    }
   return true;
 }
 
 void FrameDrawer::BlendResting(const RestingAt& at) {
   const RestingPicture& picture = *at.picture;
   auto* rows = static_cast<uint8_t*>(target_->pixels);
-  const auto blendRows = [&](auto blend) {
-    for (int y = 0; y < picture.h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(rows + (at.y + y) * target_->pitch) + at.x;
-      const uint32_t* from = &picture.pixels[y * picture.w];
-      for (int x = 0; x < picture.w; ++x) {
-        const uint32_t source = from[x];
-        if (source >> 24) row[x] = blend(row[x], source);
-      }
-    }
+  const int fromX = at.fromX, toX = at.toX;
+  const auto rowAt = [&](int y) {
+    return reinterpret_cast<uint32_t*>(rows + (at.y + y) * target_->pitch) + at.x;
   };
   if (!picture.colour) {
-    blendRows(BlendOver);
+    for (int y = at.fromY; y < at.toY; ++y) {
+      uint32_t* row = rowAt(y);
+      const uint32_t* from = &picture.pixels[y * picture.w];
+      for (int x = fromX; x < toX; ++x) {
+        const uint32_t source = from[x];
+        if (source >> 24) row[x] = BlendOver(row[x], source);
+      }
+    }
     return;
   }
   // A colour's pixels are all one colour where it shows: the colour's share of each channel is
   // worked out once, the ground's two channels at a time (no channel's product leaves its 16 bits,
   // nor a sum its byte), with a plain select per pixel so the rows run without a branch.
-  uint32_t colour = 0;
-  for (const uint32_t p : picture.pixels)
-    if (p >> 24) {
-      colour = p;
-      break;
-    }
+  const uint32_t colour = picture.fill;
   const uint32_t a = colour >> 24, keep = 255 - a;
   const uint32_t share = picture.opaque ? colour : FillOver(0, colour);
-  for (int y = 0; y < picture.h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(rows + (at.y + y) * target_->pitch) + at.x;
+  for (int y = at.fromY; y < at.toY; ++y) {
+    uint32_t* row = rowAt(y);
     const uint32_t* from = &picture.pixels[y * picture.w];
     if (picture.opaque) {
-      for (int x = 0; x < picture.w; ++x) row[x] = (from[x] >> 24) ? share : row[x];
+      for (int x = fromX; x < toX; ++x) row[x] = (from[x] >> 24) ? share : row[x];
       continue;
     }
-    for (int x = 0; x < picture.w; ++x) {
+    for (int x = fromX; x < toX; ++x) {
       const uint32_t ground = row[x];
       const uint32_t kept = ((((ground & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu) |
                             ((((ground >> 8) & 0x00FF00FFu) * keep) & 0xFF00FF00u);
@@ -1505,6 +1539,12 @@ void FrameDrawer::DropPlacedImages(bool all) {
 }
 
 void FrameDrawer::SetClip(const SDL_Rect* r) {
+  // The clip the commands already leave: nothing to hand over, and the run of quads goes on.
+  if (r ? recordedClip_.on && recordedClip_.x == r->x && recordedClip_.y == r->y && recordedClip_.w == r->w &&
+              recordedClip_.h == r->h
+        : !recordedClip_.on)
+    return;
+  recordedClip_ = r ? RecordedClip{true, r->x, r->y, r->w, r->h} : RecordedClip{};
   batchOpen_ = false;
   Command command;
   command.kind = Command::Kind::Clip;

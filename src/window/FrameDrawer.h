@@ -197,8 +197,9 @@ class FrameDrawer {
     uint32_t colour = 0;
     uint32_t anchored = 0;  // 1: kept by shape; 0: at its place, `shape` the corners' own bits
     // Anchored: the cut corners after the first, from the first's; then the cut differences of
-    // every pair of corners (the renderer's rectangles are a corner and a cut width).
-    std::array<int32_t, 20> shape{};
+    // every pair of corners (the renderer's rectangles are a corner and a cut width), and the
+    // signs of those differences.
+    std::array<int32_t, 19> shape{};
     std::array<uint32_t, 8> uv{};  // the texture coordinates' bits
     bool operator==(const RestingKey& o) const {
       return texture == o.texture && colour == o.colour && anchored == o.anchored && shape == o.shape &&
@@ -215,12 +216,15 @@ class FrameDrawer {
     bool unfit = false;        // blending by hand did not give the renderer's pixels: never kept
     bool colour = false;       // a colour quad's: its colour as drawn, blended as the renderer fills
     bool opaque = false;       // an opaque colour quad's: its colour replaces the ground
+    uint32_t fill = 0;         // a colour quad's: its pixel where it shows
     int64_t usedInFrame = -2;  // none yet
   };
-  // The kept picture of a quad and where it lands this frame.
+  // The kept picture of a quad, where it lands this frame and the part of it that shows there
+  // (its columns and rows from-to, inside the target and the clip).
   struct RestingAt {
     const RestingPicture* picture = nullptr;
     int x = 0, y = 0;
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
   };
   std::unordered_map<RestingKey, RestingPicture, RestingKeyHash> resting_;
   size_t restingDrawn_ = 0;
@@ -261,9 +265,15 @@ class FrameDrawer {
   // Keeps the placed picture of a command drawn in the last frame too; false when it cannot.
   bool Place(const Command& command, PlacedImage*& placed);
   void DropPlacedImages(bool all);
-  // The clip from here on (none: the whole target).
+  // The clip from here on (none: the whole target). A clip the same as the one before adds no
+  // command and ends no run of quads.
   void SetClip(const SDL_Rect* r);
   bool clipOn_ = false;
+  struct RecordedClip {
+    bool on = false;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  RecordedClip recordedClip_;  // the clip the frame's commands leave
   std::vector<Command> commands_;
   bool batchOpen_ = false;  // the last command takes more quads of its texture and blending
   std::vector<SDL_Vertex> vertices_;

@@ -765,9 +765,10 @@ TEST_F(GameWindowTest, ColourQuadsAtRestShowWhatTheRendererDraws) {
   };
   size_t byHand = 0;
   const std::vector<uint32_t> renderer = drawn(false, nullptr), window = drawn(true, &byHand);
-  // Every one at rest after the kept start but the one its mask cuts: the dimming, the four
-  // veils (the one under a pixel shows nothing) and the two panels.
-  EXPECT_EQ(7u, byHand) << "the colour quads at rest were not drawn by hand";
+  // Every one after the kept start: the dimming, the five veils (the one under a pixel shows
+  // nothing, the one its mask cuts shows the part inside), the two panels and the square on the
+  // move, drawn from what was learnt of its shape.
+  EXPECT_EQ(9u, byHand) << "the colour quads at rest were not drawn by hand";
   ASSERT_EQ(renderer.size(), window.size());
   size_t differing = 0;
   for (size_t i = 0; i < renderer.size(); ++i) differing += renderer[i] != window[i];
@@ -898,8 +899,8 @@ TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
   }
   // The red and the see-through green over it (with the clips between them).
   EXPECT_GT(window->drawer().keptStartCommands(), 0u);
-  // All but the one on the move and the one cut by its mask.
-  EXPECT_EQ(5u, window->drawer().restingPicturesDrawn());
+  // All but the one cut by its mask: the one on the move draws from what was learnt of its shape.
+  EXPECT_EQ(6u, window->drawer().restingPicturesDrawn());
   const Picture kept = Shot("kept.png");
   ASSERT_TRUE(kept.ok());
 
@@ -925,9 +926,10 @@ TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
 }
 
 // Pictures and colour quads on the move are drawn by hand from what was learnt of their shape,
-// moved by whole pixels: frame after frame they must show what a drawer without the window's pixels
-// at hand draws (every quad through the renderer), stepping by fractions of a pixel, mirrored,
-// turned, tinted, across a mask's edge and off the window's.
+// moved by whole pixels (a colour cut where a mask or the window's edge cuts it): frame after frame
+// they must show what a drawer without the window's pixels at hand draws (every quad through the
+// renderer), stepping by fractions of a pixel, mirrored, turned, tinted, across a mask's edge and
+// off the window's.
 TEST_F(GameWindowTest, PicturesOnTheMoveShowWhatTheRendererDraws) {
   {
     // 16 x 16, every alpha from see-through to opaque, the colours varying apart from it.
@@ -1004,6 +1006,13 @@ TEST_F(GameWindowTest, PicturesOnTheMoveShowWhatTheRendererDraws) {
   maskRect->SetAnchoredPosition({-100.25f, -300.75f});
   mask->AddComponent<engine::RectMask2D>();
   quad(mask, {-60.4f, 0.3f}, {2.11f, 0.53f}, {30.2f, 20.6f}, base::Color(0.9f, 0.7f, 0.1f, 0.7f), "Glass");
+  // Colours crossing the mask's right, top and bottom-left edges, and the window's bottom.
+  quad(mask, {50.3f, -30.6f}, {1.37f, 0.71f}, {40.6f, 12.2f}, base::Color(0.2f, 0.4f, 0.9f, 0.55f), nullptr);
+  quad(mask, {10.2f, 35.3f}, {0.31f, 0.43f}, {20.4f, 9.8f}, base::Color(0.6f, 0.6f, 0.1f, 1), nullptr);
+  quad(mask, {-55.7f, -30.2f}, {-0.53f, -0.67f}, {22.3f, 14.1f}, base::Color(0.8f, 0.2f, 0.7f, 0.4f),
+       nullptr);
+  quad(canvas, {150.4f, -460.6f}, {0.29f, -0.73f}, {44.4f, 16.2f}, base::Color(0.1f, 0.9f, 0.9f, 0.5f),
+       nullptr);
   host.Step();
 
   struct Target {
