@@ -1284,10 +1284,9 @@ FrameDrawer::RestingAt FrameDrawer::Resting(const Command& command, size_t quad)
   const bool inside = std::floor(minX) - 2 >= 0 && std::floor(minY) - 2 >= 0 &&
                       std::ceil(maxX) + 2 <= static_cast<float>(width_) &&
                       std::ceil(maxY) + 2 <= static_cast<float>(height_);
-  // A colour's fill cut by the target's edge or a clip is the whole fill's pixels inside them, so a
-  // colour quad is kept by its shape wherever it lands, and learnt where it is whole. A picture is
-  // sampled anew where it is cut: it is kept by its shape only inside, else at its place.
-  const bool colour = command.texture == nullptr;
+  // The renderer cuts a quad by the target's edge and its clip box by box, leaving the pixels
+  // inside as they are whole: a quad is kept by its shape wherever it lands, and learnt where it
+  // is whole (with its margin, inside the target).
   const auto find = [&](bool anchored, int& anchorX, int& anchorY) -> RestingPicture& {
     key.anchored = anchored ? 1 : 0;
     key.shape = {};
@@ -1319,10 +1318,9 @@ FrameDrawer::RestingAt FrameDrawer::Resting(const Command& command, size_t quad)
     return resting_[key];
   };
   int anchorX = 0, anchorY = 0;
-  const bool anchored = inside || colour;
-  RestingPicture* entry = &find(anchored, anchorX, anchorY);
-  bool learnable = inside || !anchored;
-  if (anchored && !inside && !entry->ready) {
+  RestingPicture* entry = &find(true, anchorX, anchorY);
+  bool learnable = inside;
+  if (!inside && !entry->ready) {
     // Not learnt whole yet: kept at its place meanwhile.
     entry->usedInFrame = frameNumber_;
     entry = &find(false, anchorX, anchorY);
@@ -1342,8 +1340,7 @@ FrameDrawer::RestingAt FrameDrawer::Resting(const Command& command, size_t quad)
     entry->ready = true;
   }
   RestingAt at{entry, entry->x + anchorX, entry->y + anchorY, 0, 0, entry->w, entry->h};
-  // What shows of it: inside the target and the clip. A picture a clip cuts into is the renderer's
-  // to draw; a colour is cut.
+  // What shows of it: the part inside the target and the clip.
   int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
   if (runClipOn_) {
     x0 = std::max(x0, runClip_[0]), y0 = std::max(y0, runClip_[1]);
@@ -1352,7 +1349,6 @@ FrameDrawer::RestingAt FrameDrawer::Resting(const Command& command, size_t quad)
   if (entry->w <= 0) return at;
   const bool whole = at.x >= x0 && at.y >= y0 && at.x + entry->w <= x1 && at.y + entry->h <= y1;
   if (whole) return at;
-  if (!colour) return {};
   at.fromX = std::clamp(x0 - at.x, 0, entry->w), at.fromY = std::clamp(y0 - at.y, 0, entry->h);
   at.toX = std::clamp(x1 - at.x, at.fromX, entry->w), at.toY = std::clamp(y1 - at.y, at.fromY, entry->h);
   return at;

@@ -899,8 +899,9 @@ TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
   }
   // The red and the see-through green over it (with the clips between them).
   EXPECT_GT(window->drawer().keptStartCommands(), 0u);
-  // All but the one cut by its mask: the one on the move draws from what was learnt of its shape.
-  EXPECT_EQ(6u, window->drawer().restingPicturesDrawn());
+  // Every one: the one on the move draws from what was learnt of its shape, the one its mask cuts
+  // shows the part inside.
+  EXPECT_EQ(7u, window->drawer().restingPicturesDrawn());
   const Picture kept = Shot("kept.png");
   ASSERT_TRUE(kept.ok());
 
@@ -926,7 +927,7 @@ TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
 }
 
 // Pictures and colour quads on the move are drawn by hand from what was learnt of their shape,
-// moved by whole pixels (a colour cut where a mask or the window's edge cuts it): frame after frame
+// moved by whole pixels (cut where a mask or the window's edge cuts them): frame after frame
 // they must show what a drawer without the window's pixels at hand draws (every quad through the
 // renderer), stepping by fractions of a pixel, mirrored, turned, tinted, across a mask's edge and
 // off the window's.
@@ -1013,6 +1014,11 @@ TEST_F(GameWindowTest, PicturesOnTheMoveShowWhatTheRendererDraws) {
        nullptr);
   quad(canvas, {150.4f, -460.6f}, {0.29f, -0.73f}, {44.4f, 16.2f}, base::Color(0.1f, 0.9f, 0.9f, 0.5f),
        nullptr);
+  // Pictures crossing the mask's right edge, the window's bottom and its right.
+  quad(mask, {45.6f, 10.3f}, {1.13f, -0.37f}, {33.3f, 31.7f}, base::Color::white(), "Glass");
+  quad(canvas, {-150.2f, -462.3f}, {0.41f, -0.63f}, {28.6f, 27.2f}, base::Color(1, 0.8f, 0.6f, 0.9f),
+       "Glass");
+  quad(canvas, {255.3f, 100.7f}, {0.87f, 0.23f}, {36.1f, 35.5f}, base::Color::white(), "Glass");
   host.Step();
 
   struct Target {
