@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -1368,15 +1371,51 @@ uint32_t MadeUpPixel(int x, int y, uint32_t seed) {
 }
 
 // One pixel (premultiplied colour and its alpha) blended over the ground, as straight-alpha
-// blending does it in whole bytes.
+// blending does it in whole bytes: each channel the source's plus the ground's times what shows of
+// it, over 255 cut to a whole byte. The ground's four channels are worked at once, each in 16 bits
+// of a 64-bit word (a product is at most 255 * 255), the division as (x + 1 + x / 256) / 256, which
+// is x / 255 cut for every such x. A premultiplied channel is at most its alpha, so no sum leaves
+// its byte. A see-through source gives the ground, an opaque one itself.
 inline uint32_t BlendOver(uint32_t ground, uint32_t source) {
-  const uint32_t a = source >> 24;
-  if (a == 0xFF) return source;
-  const uint32_t keep = 255 - a;
-  const auto mix = [&](int shift) {
-    return (((source >> shift) & 0xFF) + (keep * ((ground >> shift) & 0xFF)) / 255) << shift;
+  const uint64_t keep = 255 - (source >> 24);
+  uint64_t g = ground;
+  g = (g | g << 16) & 0x0000FFFF0000FFFFull;
+  g = (g | g << 8) & 0x00FF00FF00FF00FFull;
+  uint64_t x = g * keep;
+  x = ((x + 0x0001000100010001ull + ((x >> 8) & 0x00FF00FF00FF00FFull)) >> 8) & 0x00FF00FF00FF00FFull;
+  x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+  x = (x | x >> 16) & 0xFFFFFFFFull;
+  return source + static_cast<uint32_t>(x);
+}
+
+// A row of such pixels blended over the ground, each as BlendOver blends it: four at a time where
+// the processor has SSE2 (every x86-64 one), each channel in a 16-bit lane.
+void BlendRowOver(uint32_t* row, const uint32_t* from, int count) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+  // The ground's channels times what shows of it, over 255 cut: (x + 1 + x / 256) / 256.
+  const auto kept = [&](__m128i source, __m128i ground) {
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i product = _mm_mullo_epi16(ground, _mm_sub_epi16(full, alpha));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, one), _mm_srli_epi16(product, 8)), 8);
   };
-  return mix(24) | mix(16) | mix(8) | mix(0);
+  for (; x + 4 <= count; x += 4) {
+    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    const __m128i ground = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i low = kept(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(ground, zero));
+    const __m128i high = kept(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(ground, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi8(source, _mm_packus_epi16(low, high)));
+  }
+#endif
+  for (; x < count; ++x) {
+    const uint32_t source = from[x], a = source >> 24;
+    if (a == 0xFF)
+      row[x] = source;
+    else if (a)
+      row[x] = BlendOver(row[x], source);
+  }
 }
 
 // An opaque colour's pixel: the colour, whatever the ground.
@@ -1494,10 +1533,7 @@ void FrameDrawer::BlendResting(const RestingAt& at) {
     for (int y = at.fromY; y < at.toY; ++y) {
       uint32_t* row = rowAt(y);
       const uint32_t* from = &picture.pixels[y * picture.w];
-      for (int x = fromX; x < toX; ++x) {
-        const uint32_t source = from[x];
-        if (source >> 24) row[x] = BlendOver(row[x], source);
-      }
+      BlendRowOver(row + fromX, from + fromX, toX - fromX);
     }
     return;
   }
