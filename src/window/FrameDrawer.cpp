@@ -1519,43 +1519,65 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
       entry.fill = p;
       break;
     }
+  // Each row's first and one past its last pixel that shows, and whether all between them show.
+  entry.spans.assign(static_cast<size_t>(entry.h), {0, 0});
+  entry.solid = true;
+  for (int y = 0; y < entry.h; ++y) {
+    const uint32_t* row = &entry.pixels[static_cast<size_t>(y) * entry.w];
+    int first = entry.w, end = 0, shown = 0;
+    for (int x = 0; x < entry.w; ++x)
+      if (row[x] >> 24) first = std::min(first, x), end = x + 1, ++shown;
+    if (first < end) entry.spans[y] = {first, end};
+    entry.solid = entry.solid && shown == end - std::min(first, end);
+  }
   return true;
 }
 
 void FrameDrawer::BlendResting(const RestingAt& at) {
   const RestingPicture& picture = *at.picture;
   auto* rows = static_cast<uint8_t*>(target_->pixels);
-  const int fromX = at.fromX, toX = at.toX;
-  const auto rowAt = [&](int y) {
-    return reinterpret_cast<uint32_t*>(rows + (at.y + y) * target_->pitch) + at.x;
+  // Each row from its first pixel that shows to its last, inside what shows of the picture.
+  const auto eachRow = [&](auto blendRow) {
+    for (int y = at.fromY; y < at.toY; ++y) {
+      const int from = std::max(at.fromX, picture.spans[y][0]), to = std::min(at.toX, picture.spans[y][1]);
+      if (from >= to) continue;
+      auto* row = reinterpret_cast<uint32_t*>(rows + (at.y + y) * target_->pitch) + at.x;
+      blendRow(row, &picture.pixels[static_cast<size_t>(y) * picture.w], from, to);
+    }
   };
   if (!picture.colour) {
-    for (int y = at.fromY; y < at.toY; ++y) {
-      uint32_t* row = rowAt(y);
-      const uint32_t* from = &picture.pixels[y * picture.w];
-      BlendRowOver(row + fromX, from + fromX, toX - fromX);
-    }
+    eachRow([](uint32_t* row, const uint32_t* pixels, int from, int to) {
+      BlendRowOver(row + from, pixels + from, to - from);
+    });
     return;
   }
   // A colour's pixels are all one colour where it shows: the colour's share of each channel is
   // worked out once, the ground's two channels at a time (no channel's product leaves its 16 bits,
-  // nor a sum its byte), with a plain select per pixel so the rows run without a branch.
+  // nor a sum its byte), with a plain select per pixel so the rows run without a branch; a fill
+  // whose rows show whole from end to end (a rectangle's) needs no select.
   const uint32_t colour = picture.fill;
   const uint32_t a = colour >> 24, keep = 255 - a;
   const uint32_t share = picture.opaque ? colour : FillOver(0, colour);
-  for (int y = at.fromY; y < at.toY; ++y) {
-    uint32_t* row = rowAt(y);
-    const uint32_t* from = &picture.pixels[y * picture.w];
-    if (picture.opaque) {
-      for (int x = fromX; x < toX; ++x) row[x] = (from[x] >> 24) ? share : row[x];
-      continue;
-    }
-    for (int x = fromX; x < toX; ++x) {
-      const uint32_t ground = row[x];
-      const uint32_t kept = ((((ground & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu) |
-                            ((((ground >> 8) & 0x00FF00FFu) * keep) & 0xFF00FF00u);
-      row[x] = (from[x] >> 24) ? share + kept : ground;
-    }
+  const auto over = [share, keep](uint32_t ground) {
+    return share + (((((ground & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu) |
+                    ((((ground >> 8) & 0x00FF00FFu) * keep) & 0xFF00FF00u));
+  };
+  if (picture.opaque && picture.solid) {
+    eachRow([share](uint32_t* row, const uint32_t*, int from, int to) {
+      std::fill(row + from, row + to, share);
+    });
+  } else if (picture.opaque) {
+    eachRow([share](uint32_t* row, const uint32_t* pixels, int from, int to) {
+      for (int x = from; x < to; ++x) row[x] = (pixels[x] >> 24) ? share : row[x];
+    });
+  } else if (picture.solid) {
+    eachRow([&over](uint32_t* row, const uint32_t*, int from, int to) {
+      for (int x = from; x < to; ++x) row[x] = over(row[x]);
+    });
+  } else {
+    eachRow([&over](uint32_t* row, const uint32_t* pixels, int from, int to) {
+      for (int x = from; x < to; ++x) row[x] = (pixels[x] >> 24) ? over(row[x]) : row[x];
+    });
   }
 }
 

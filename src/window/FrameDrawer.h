@@ -217,6 +217,9 @@ class FrameDrawer {
     bool colour = false;       // a colour quad's: its colour as drawn, blended as the renderer fills
     bool opaque = false;       // an opaque colour quad's: its colour replaces the ground
     uint32_t fill = 0;         // a colour quad's: its pixel where it shows
+    // Per row, its first pixel that shows and one past its last; solid: every pixel between shows.
+    std::vector<std::array<int, 2>> spans;
+    bool solid = false;
     int64_t usedInFrame = -2;  // none yet
   };
   // The kept picture of a quad, where it lands this frame and the part of it that shows there
