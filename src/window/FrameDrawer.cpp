@@ -618,12 +618,12 @@ void FrameDrawer::DrawCanvasTree(engine::GameObject& root, const Frame&, const V
       }
     }
   }
-  // The masks above a nested canvas that sorts on its own still clip it.
+  // The masks above a nested canvas that sorts on its own still clip it (a world canvas's none).
   Clip clip;
-  for (engine::GameObject* up = root.parent(); up; up = up->parent()) {
+  for (engine::GameObject* up = view ? nullptr : root.parent(); up; up = up->parent()) {
     const auto* mask = up->GetComponent<engine::RectMask2D>();
     const auto* rt = up->GetComponent<engine::RectTransform>();
-    if (!mask || !mask->enabled() || !rt || view) continue;
+    if (!mask || !mask->enabled() || !rt) continue;
     const engine::Rect r = rt->screenRect();
     const Clip own{true, r.xMin(), static_cast<float>(height_) - r.yMax(), r.xMax(),
                    static_cast<float>(height_) - r.yMin()};
@@ -658,13 +658,18 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
   const engine::RectTransform* rt = object.GetComponent<engine::RectTransform>();
   // Element units to target pixels: through the rectangle's corners (screen pixels, y up, on
   // a screen canvas; world points, then the view, on a world canvas).
+  // Worked out once something is drawn by them: most objects of a crowd's bars draw nothing.
   std::array<Vector3, 4> corners{};
   engine::Rect rect;
-  if (rt) {
+  bool cornersKnown = false;
+  const auto place = [&] {
+    if (cornersKnown || !rt) return;
+    cornersKnown = true;
     corners = rt->GetWorldCorners();
     rect = rt->rect();
-  }
+  };
   const auto map = [&](Vector2 local) -> std::optional<Vector2> {
+    place();
     const float u = rect.width != 0 ? (local.x - rect.x) / rect.width : 0;
     const float v = rect.height != 0 ? (local.y - rect.y) / rect.height : 0;
     const Vector3 p = corners[0] + (corners[3] - corners[0]) * u + (corners[1] - corners[0]) * v;
@@ -690,6 +695,7 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
 
   if (rt) {
     if (const auto* mask = object.GetComponent<engine::RectMask2D>(); mask && mask->enabled()) {
+      place();
       float xy[8];
       if (quadOf(rect, xy)) {
         const Clip own{true, std::min({xy[0], xy[2], xy[4], xy[6]}), std::min({xy[1], xy[3], xy[5], xy[7]}),
@@ -731,6 +737,7 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       if (!g->isActiveAndEnabled()) continue;
       const Color colour = g->drawnColor();
       if (!(colour.a > 0)) continue;
+      place();
       if (auto* image = dynamic_cast<engine::Image*>(g)) {
         engine::Rect r = image->drawnRect();
         if (image->type() == engine::Image::Type::Filled) {
