@@ -211,6 +211,12 @@ struct FrameDrawer::Frame {
 
   void Visit(engine::GameObject& o) {
     if (!o.activeInHierarchy()) return;
+    // An object holding its transform alone (a model's joint, a group) has nothing to draw: its
+    // components are not looked through.
+    if (o.componentCount() > 1) Collect(o);
+    for (size_t i = 0; i < o.childCount(); ++i) Visit(*o.GetChild(i));
+  }
+  void Collect(engine::GameObject& o) {
     if (auto* c = o.GetComponent<engine::Canvas>(); c && c->enabled()) {
       if (c->isRootCanvas() || c->overrideSorting) {
         const size_t walked = worldCanvases.size() + screenCanvases.size();
@@ -228,7 +234,6 @@ struct FrameDrawer::Frame {
       if (Shows(*t)) trails.push_back(t);
     for (auto* p : o.GetComponents<engine::ParticleSystem>())
       if (Shows(*p)) particles.push_back(p);
-    for (size_t i = 0; i < o.childCount(); ++i) Visit(*o.GetChild(i));
   }
 };
 
