@@ -142,7 +142,7 @@ class FrameDrawer {
   bool showSpriteNames_ = false;
   Facing facing_;
   FacingOf facingOf_;
-  std::map<std::string, SDL_Texture*, std::less<>> images_;  // null: no such image
+  std::unordered_map<std::string, SDL_Texture*> images_;  // null: no such image; asked for each quad
   // Images without a see-through pixel, each with the texture it is copied from when drawn
   // opaque: copied, not blended, it gives the same pixels for less work.
   struct OpaqueImage {
