@@ -1332,10 +1332,14 @@ FrameDrawer::RestingAt FrameDrawer::Resting(const Command& command, size_t quad)
     key.shape[n++] = order;
     return resting_[key];
   };
+  // Corners far off the target (a figure behind the view) are not cut to whole pixels: such a
+  // quad is kept at its place.
+  constexpr float kFar = 1 << 20;
+  const bool near = minX > -kFar && maxX < kFar && minY > -kFar && maxY < kFar;
   int anchorX = 0, anchorY = 0;
-  RestingPicture* entry = &find(true, anchorX, anchorY);
-  bool learnable = inside;
-  if (!inside && !entry->ready) {
+  RestingPicture* entry = &find(near, anchorX, anchorY);
+  bool learnable = inside || !near;
+  if (near && !inside && !entry->ready) {
     // Not learnt whole yet: kept at its place meanwhile.
     entry->usedInFrame = frameNumber_;
     entry = &find(false, anchorX, anchorY);

@@ -190,8 +190,10 @@ class FrameDrawer {
   //
   // The software renderer cuts each corner to whole pixels before it draws, so a quad whose
   // corners cut alike, with its margin inside the target, gives the same pixels moved by whole
-  // pixels wherever it lands: such a quad is kept by its shape, and a figure on the move draws
-  // from what was learnt of it once. A quad the target's edge cuts is kept only at its own place.
+  // pixels wherever it lands: a quad is kept by its shape, and a figure on the move draws from
+  // what was learnt of it once. It is learnt where it is whole; where the target's edge or a clip
+  // cuts it, the part inside is drawn (the renderer cuts the same pixels), and until its shape is
+  // learnt it is kept at its own place.
   struct RestingKey {
     const SDL_Texture* texture = nullptr;
     uint32_t colour = 0;
