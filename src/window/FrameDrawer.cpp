@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -51,6 +54,8 @@ constexpr Color kBackground{0.08f, 0.08f, 0.1f, 1};
 constexpr int kLabelPixels = 11;
 // A picture smaller than this many pixels scales quickly: its scaled pixels are not kept.
 constexpr float kSmallestKeptPicture = 64 * 64;
+// Frames a picture kept by its shape stays kept without being drawn.
+constexpr int64_t kShapeKeptFrames = 30;
 
 uint32_t Fnv1a(std::string_view text) {
   uint32_t hash = 2166136261u;
@@ -206,6 +211,12 @@ struct FrameDrawer::Frame {
 
   void Visit(engine::GameObject& o) {
     if (!o.activeInHierarchy()) return;
+    // An object holding its transform alone (a model's joint, a group) has nothing to draw: its
+    // components are not looked through.
+    if (o.componentCount() > 1) Collect(o);
+    for (size_t i = 0; i < o.childCount(); ++i) Visit(*o.GetChild(i));
+  }
+  void Collect(engine::GameObject& o) {
     if (auto* c = o.GetComponent<engine::Canvas>(); c && c->enabled()) {
       if (c->isRootCanvas() || c->overrideSorting) {
         const size_t walked = worldCanvases.size() + screenCanvases.size();
@@ -223,7 +234,6 @@ struct FrameDrawer::Frame {
       if (Shows(*t)) trails.push_back(t);
     for (auto* p : o.GetComponents<engine::ParticleSystem>())
       if (Shows(*p)) particles.push_back(p);
-    for (size_t i = 0; i < o.childCount(); ++i) Visit(*o.GetChild(i));
   }
 };
 
@@ -308,6 +318,7 @@ void FrameDrawer::Draw(int width, int height) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
+  recordedClip_ = {};
   if (!engine::Engine::Current()) {
     const SDL_Color bg = ToSdl(kBackground);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -383,8 +394,11 @@ void FrameDrawer::Draw(int width, int height) {
   Submit();
 
   DropPlacedImages(false);
+  // A picture kept by its shape waits longer: the figures of a crowd come and go by it.
   for (auto it = resting_.begin(); it != resting_.end();)
-    it = frameNumber_ - it->second.usedInFrame > 2 ? resting_.erase(it) : std::next(it);
+    it = frameNumber_ - it->second.usedInFrame > (it->first.anchored ? kShapeKeptFrames : 2)
+             ? resting_.erase(it)
+             : std::next(it);
   // Texts not drawn for a while let their textures go.
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frameNumber_ - it->second.usedInFrame > 2) {
@@ -609,12 +623,12 @@ void FrameDrawer::DrawCanvasTree(engine::GameObject& root, const Frame&, const V
       }
     }
   }
-  // The masks above a nested canvas that sorts on its own still clip it.
+  // The masks above a nested canvas that sorts on its own still clip it (a world canvas's none).
   Clip clip;
-  for (engine::GameObject* up = root.parent(); up; up = up->parent()) {
+  for (engine::GameObject* up = view ? nullptr : root.parent(); up; up = up->parent()) {
     const auto* mask = up->GetComponent<engine::RectMask2D>();
     const auto* rt = up->GetComponent<engine::RectTransform>();
-    if (!mask || !mask->enabled() || !rt || view) continue;
+    if (!mask || !mask->enabled() || !rt) continue;
     const engine::Rect r = rt->screenRect();
     const Clip own{true, r.xMin(), static_cast<float>(height_) - r.yMax(), r.xMax(),
                    static_cast<float>(height_) - r.yMin()};
@@ -626,7 +640,6 @@ void FrameDrawer::DrawCanvasTree(engine::GameObject& root, const Frame&, const V
 }
 
 void FrameDrawer::ApplyClip(const Clip& clip) {
-  Flush();
   if (!clip.on) {
     SetClip(nullptr);
     return;
@@ -650,13 +663,18 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
   const engine::RectTransform* rt = object.GetComponent<engine::RectTransform>();
   // Element units to target pixels: through the rectangle's corners (screen pixels, y up, on
   // a screen canvas; world points, then the view, on a world canvas).
+  // Worked out once something is drawn by them: most objects of a crowd's bars draw nothing.
   std::array<Vector3, 4> corners{};
   engine::Rect rect;
-  if (rt) {
+  bool cornersKnown = false;
+  const auto place = [&] {
+    if (cornersKnown || !rt) return;
+    cornersKnown = true;
     corners = rt->GetWorldCorners();
     rect = rt->rect();
-  }
+  };
   const auto map = [&](Vector2 local) -> std::optional<Vector2> {
+    place();
     const float u = rect.width != 0 ? (local.x - rect.x) / rect.width : 0;
     const float v = rect.height != 0 ? (local.y - rect.y) / rect.height : 0;
     const Vector3 p = corners[0] + (corners[3] - corners[0]) * u + (corners[1] - corners[0]) * v;
@@ -682,6 +700,7 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
 
   if (rt) {
     if (const auto* mask = object.GetComponent<engine::RectMask2D>(); mask && mask->enabled()) {
+      place();
       float xy[8];
       if (quadOf(rect, xy)) {
         const Clip own{true, std::min({xy[0], xy[2], xy[4], xy[6]}), std::min({xy[1], xy[3], xy[5], xy[7]}),
@@ -723,6 +742,7 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       if (!g->isActiveAndEnabled()) continue;
       const Color colour = g->drawnColor();
       if (!(colour.a > 0)) continue;
+      place();
       if (auto* image = dynamic_cast<engine::Image*>(g)) {
         engine::Rect r = image->drawnRect();
         if (image->type() == engine::Image::Type::Filled) {
@@ -1146,27 +1166,25 @@ void FrameDrawer::BlendedQuads(const Command& command) {
     run = end;
   };
   for (size_t q = 0; q < quads; ++q) {
-    RestingPicture* picture = Resting(command, q);
-    if (!picture) continue;
+    const RestingAt picture = Resting(command, q);
+    if (!picture.picture) continue;
     drawRun(q);
     SDL_RenderFlush(renderer_);
-    BlendResting(*picture);
+    BlendResting(picture);
     ++restingDrawn_;
     run = q + 1;
   }
   drawRun(quads);
 }
 
-std::optional<FrameDrawer::QuadKey> FrameDrawer::KeyOf(const Command& command, size_t quad) const {
-  QuadKey key{command.texture, {}};
-  const SDL_Vertex* v = vertices_.data() + command.firstVertex + 4 * quad;
+FrameDrawer::PlaceKey FrameDrawer::PlaceKeyOf(const Command& command) const {
+  PlaceKey key{command.texture, {}};
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex;
   for (int i = 0; i < 4; ++i) {
     key.second[4 * i] = v[i].position.x, key.second[4 * i + 1] = v[i].position.y;
     key.second[4 * i + 2] = v[i].tex_coord.x, key.second[4 * i + 3] = v[i].tex_coord.y;
   }
   const SDL_Color& c = v[0].color;
-  for (int i = 1; i < 4; ++i)
-    if (std::memcmp(&v[i].color, &c, sizeof c) != 0) return std::nullopt;
   key.second[16] = c.r, key.second[17] = c.g, key.second[18] = c.b, key.second[19] = c.a;
   return key;
 }
@@ -1174,22 +1192,21 @@ std::optional<FrameDrawer::QuadKey> FrameDrawer::KeyOf(const Command& command, s
 void FrameDrawer::KeepInUse(const Command& command) {
   if (command.kind != Command::Kind::Geometry) return;
   if (command.opaque) {
-    if (const std::optional<QuadKey> key = KeyOf(command, 0))
-      if (auto it = placed_.find(*key); it != placed_.end()) it->second.usedInFrame = frameNumber_;
+    if (auto it = placed_.find(PlaceKeyOf(command)); it != placed_.end())
+      it->second.usedInFrame = frameNumber_;
     return;
   }
   if (!((command.blended || !command.texture) && !command.neutralTint)) return;
+  int x = 0, y = 0;
   for (size_t quad = 0; quad < command.vertexCount / 4; ++quad)
-    if (const std::optional<QuadKey> key = KeyOf(command, quad))
-      if (auto it = resting_.find(*key); it != resting_.end()) it->second.usedInFrame = frameNumber_;
+    for (const bool anchored : {true, false})
+      if (const std::optional<RestingKey> key = RestingKeyOf(command, quad, anchored, x, y))
+        if (auto it = resting_.find(*key); it != resting_.end()) it->second.usedInFrame = frameNumber_;
 }
 
 bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
   const SDL_Vertex* v = vertices_.data() + command.firstVertex;
-  // One quad of one colour (an opaque picture's command is never batched with another).
-  const std::optional<QuadKey> key = KeyOf(command, 0);
-  if (!key) return false;
-  PlacedImage& entry = placed_[*key];
+  PlacedImage& entry = placed_[PlaceKeyOf(command)];
   placed = &entry;
   const bool drawnLastFrame = entry.usedInFrame == frameNumber_ - 1;
   entry.usedInFrame = frameNumber_;
@@ -1268,26 +1285,125 @@ bool FrameDrawer::Scratch() {
   return true;
 }
 
-FrameDrawer::RestingPicture* FrameDrawer::Resting(const Command& command, size_t quad) {
-  const std::optional<QuadKey> key = KeyOf(command, quad);
-  if (!key) return nullptr;
-  RestingPicture& entry = resting_[*key];
-  const bool drawnLastFrame = entry.usedInFrame == frameNumber_ - 1;
-  entry.usedInFrame = frameNumber_;
-  if (!entry.ready) {
-    // From its second frame at one place on: a picture on the move is drawn as it comes.
-    if (entry.unfit || !drawnLastFrame) return nullptr;
-    entry.unfit = true;
-    if (!MakeResting(command, quad, entry)) return nullptr;
-    entry.unfit = false;
-    entry.ready = true;
+size_t FrameDrawer::RestingKeyHash::operator()(const RestingKey& key) const {
+  uint64_t hash = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(key.texture);
+  const auto mix = [&](uint32_t word) {
+    hash ^= word;
+    hash *= 1099511628211ull;
+  };
+  mix(key.colour);
+  mix(key.anchored);
+  for (const int32_t s : key.shape) mix(static_cast<uint32_t>(s));
+  for (const uint32_t u : key.uv) mix(u);
+  return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+std::optional<FrameDrawer::RestingKey> FrameDrawer::RestingKeyOf(const Command& command, size_t quad,
+                                                                 bool anchored, int& anchorX,
+                                                                 int& anchorY) const {
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex + 4 * quad;
+  const SDL_Color& c = v[0].color;
+  for (int i = 1; i < 4; ++i)
+    if (std::memcmp(&v[i].color, &c, sizeof c) != 0) return std::nullopt;
+  RestingKey key;
+  key.texture = command.texture;
+  key.colour = static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+               static_cast<uint32_t>(c.b) << 8 | c.a;
+  for (int i = 0; i < 4; ++i) {
+    // Plus zero: a negative zero is the same coordinate as zero.
+    const float u = v[i].tex_coord.x + 0.0f, w = v[i].tex_coord.y + 0.0f;
+    std::memcpy(&key.uv[2 * i], &u, 4);
+    std::memcpy(&key.uv[2 * i + 1], &w, 4);
   }
-  // Under a clip that cuts into it, the renderer draws it.
-  if (runClipOn_ && entry.w > 0 &&
-      (entry.x < runClip_[0] || entry.y < runClip_[1] || entry.x + entry.w > runClip_[0] + runClip_[2] ||
-       entry.y + entry.h > runClip_[1] + runClip_[3]))
-    return nullptr;
-  return &entry;
+  key.anchored = anchored ? 1 : 0;
+  anchorX = 0, anchorY = 0;
+  if (!anchored) {
+    for (int i = 0; i < 4; ++i) {
+      std::memcpy(&key.shape[2 * i], &v[i].position.x, 4);
+      std::memcpy(&key.shape[2 * i + 1], &v[i].position.y, 4);
+    }
+    return key;
+  }
+  // Cut as the renderer cuts them (toward zero), the corners from the first; then the cut
+  // differences of every pair, and which way each pair runs.
+  anchorX = static_cast<int>(v[0].position.x), anchorY = static_cast<int>(v[0].position.y);
+  size_t n = 0;
+  for (int i = 1; i < 4; ++i) {
+    key.shape[n++] = static_cast<int>(v[i].position.x) - anchorX;
+    key.shape[n++] = static_cast<int>(v[i].position.y) - anchorY;
+  }
+  int32_t order = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j) {
+      const float dx = v[j].position.x - v[i].position.x, dy = v[j].position.y - v[i].position.y;
+      key.shape[n++] = static_cast<int>(dx);
+      key.shape[n++] = static_cast<int>(dy);
+      order = order << 4 | (dx > 0) << 3 | (dx < 0) << 2 | (dy > 0) << 1 | (dy < 0);
+    }
+  key.shape[n++] = order;
+  return key;
+}
+
+FrameDrawer::RestingAt FrameDrawer::Resting(const Command& command, size_t quad) {
+  const SDL_Vertex* v = vertices_.data() + command.firstVertex + 4 * quad;
+  int anchorX = 0, anchorY = 0;
+  std::optional<RestingKey> key = RestingKeyOf(command, quad, false, anchorX, anchorY);
+  if (!key) return {};
+  // The quad and the margin its picture is learnt with, inside the target: the renderer draws it
+  // the same, moved by whole pixels, wherever its corners cut alike.
+  float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, v[i].position.x), maxX = std::max(maxX, v[i].position.x);
+    minY = std::min(minY, v[i].position.y), maxY = std::max(maxY, v[i].position.y);
+  }
+  const bool inside = std::floor(minX) - 2 >= 0 && std::floor(minY) - 2 >= 0 &&
+                      std::ceil(maxX) + 2 <= static_cast<float>(width_) &&
+                      std::ceil(maxY) + 2 <= static_cast<float>(height_);
+  // The renderer cuts a quad by the target's edge and its clip box by box, leaving the pixels
+  // inside as they are whole: a quad is kept by its shape wherever it lands, and learnt where it
+  // is whole (with its margin, inside the target).
+  const auto find = [&](bool anchored, int& x, int& y) -> RestingPicture& {
+    key = RestingKeyOf(command, quad, anchored, x, y);
+    return resting_[*key];
+  };
+  // Corners far off the target (a figure behind the view) are not cut to whole pixels: such a
+  // quad is kept at its place.
+  constexpr float kFar = 1 << 20;
+  const bool near = minX > -kFar && maxX < kFar && minY > -kFar && maxY < kFar;
+  RestingPicture* entry = &find(near, anchorX, anchorY);
+  bool learnable = inside || !near;
+  if (near && !inside && !entry->ready) {
+    // Not learnt whole yet: kept at its place meanwhile.
+    entry->usedInFrame = frameNumber_;
+    entry = &find(false, anchorX, anchorY);
+    learnable = true;
+  }
+  // Learnt once it comes again: at one place in the frame after, by its shape in any later frame.
+  const bool byShape = key->anchored != 0;
+  const bool seenBefore = byShape ? entry->usedInFrame >= 0 && entry->usedInFrame < frameNumber_
+                                  : entry->usedInFrame == frameNumber_ - 1;
+  entry->usedInFrame = frameNumber_;
+  if (!entry->ready) {
+    if (entry->unfit || !seenBefore || !learnable) return {};
+    entry->unfit = true;
+    if (!MakeResting(command, quad, *entry)) return {};
+    entry->x -= anchorX, entry->y -= anchorY;
+    entry->unfit = false;
+    entry->ready = true;
+  }
+  RestingAt at{entry, entry->x + anchorX, entry->y + anchorY, 0, 0, entry->w, entry->h};
+  // What shows of it: the part inside the target and the clip.
+  int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
+  if (runClipOn_) {
+    x0 = std::max(x0, runClip_[0]), y0 = std::max(y0, runClip_[1]);
+    x1 = std::min(x1, runClip_[0] + runClip_[2]), y1 = std::min(y1, runClip_[1] + runClip_[3]);
+  }
+  if (entry->w <= 0) return at;
+  const bool whole = at.x >= x0 && at.y >= y0 && at.x + entry->w <= x1 && at.y + entry->h <= y1;
+  if (whole) return at;
+  at.fromX = std::clamp(x0 - at.x, 0, entry->w), at.fromY = std::clamp(y0 - at.y, 0, entry->h);
+  at.toX = std::clamp(x1 - at.x, at.fromX, entry->w), at.toY = std::clamp(y1 - at.y, at.fromY, entry->h);
+  return at;
 }
 
 namespace {
@@ -1304,15 +1420,51 @@ uint32_t MadeUpPixel(int x, int y, uint32_t seed) {
 }
 
 // One pixel (premultiplied colour and its alpha) blended over the ground, as straight-alpha
-// blending does it in whole bytes.
+// blending does it in whole bytes: each channel the source's plus the ground's times what shows of
+// it, over 255 cut to a whole byte. The ground's four channels are worked at once, each in 16 bits
+// of a 64-bit word (a product is at most 255 * 255), the division as (x + 1 + x / 256) / 256, which
+// is x / 255 cut for every such x. A premultiplied channel is at most its alpha, so no sum leaves
+// its byte. A see-through source gives the ground, an opaque one itself.
 inline uint32_t BlendOver(uint32_t ground, uint32_t source) {
-  const uint32_t a = source >> 24;
-  if (a == 0xFF) return source;
-  const uint32_t keep = 255 - a;
-  const auto mix = [&](int shift) {
-    return (((source >> shift) & 0xFF) + (keep * ((ground >> shift) & 0xFF)) / 255) << shift;
+  const uint64_t keep = 255 - (source >> 24);
+  uint64_t g = ground;
+  g = (g | g << 16) & 0x0000FFFF0000FFFFull;
+  g = (g | g << 8) & 0x00FF00FF00FF00FFull;
+  uint64_t x = g * keep;
+  x = ((x + 0x0001000100010001ull + ((x >> 8) & 0x00FF00FF00FF00FFull)) >> 8) & 0x00FF00FF00FF00FFull;
+  x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+  x = (x | x >> 16) & 0xFFFFFFFFull;
+  return source + static_cast<uint32_t>(x);
+}
+
+// A row of such pixels blended over the ground, each as BlendOver blends it: four at a time where
+// the processor has SSE2 (every x86-64 one), each channel in a 16-bit lane.
+void BlendRowOver(uint32_t* row, const uint32_t* from, int count) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+  // The ground's channels times what shows of it, over 255 cut: (x + 1 + x / 256) / 256.
+  const auto kept = [&](__m128i source, __m128i ground) {
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i product = _mm_mullo_epi16(ground, _mm_sub_epi16(full, alpha));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, one), _mm_srli_epi16(product, 8)), 8);
   };
-  return mix(24) | mix(16) | mix(8) | mix(0);
+  for (; x + 4 <= count; x += 4) {
+    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    const __m128i ground = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i low = kept(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(ground, zero));
+    const __m128i high = kept(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(ground, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi8(source, _mm_packus_epi16(low, high)));
+  }
+#endif
+  for (; x < count; ++x) {
+    const uint32_t source = from[x], a = source >> 24;
+    if (a == 0xFF)
+      row[x] = source;
+    else if (a)
+      row[x] = BlendOver(row[x], source);
+  }
 }
 
 // An opaque colour's pixel: the colour, whatever the ground.
@@ -1410,49 +1562,71 @@ bool FrameDrawer::MakeResting(const Command& command, size_t quad, RestingPictur
   entry.pixels.resize(static_cast<size_t>(entry.w) * static_cast<size_t>(entry.h));
   for (int y = 0; y < entry.h; ++y)
     std::memcpy(&entry.pixels[y * entry.w], &sampled[(y0 + y) * bw + x0], 4 * static_cast<size_t>(entry.w));
+  entry.fill = 0;
+  for (const uint32_t p : entry.pixels)
+    if (p >> 24) {
+      entry.fill = p;
+      break;
+    }
+  // Each row's first and one past its last pixel that shows, and whether all between them show.
+  entry.spans.assign(static_cast<size_t>(entry.h), {0, 0});
+  entry.solid = true;
+  for (int y = 0; y < entry.h; ++y) {
+    const uint32_t* row = &entry.pixels[static_cast<size_t>(y) * entry.w];
+    int first = entry.w, end = 0, shown = 0;
+    for (int x = 0; x < entry.w; ++x)
+      if (row[x] >> 24) first = std::min(first, x), end = x + 1, ++shown;
+    if (first < end) entry.spans[y] = {first, end};
+    entry.solid = entry.solid && shown == end - std::min(first, end);
+  }
   return true;
 }
 
-void FrameDrawer::BlendResting(const RestingPicture& picture) {
+void FrameDrawer::BlendResting(const RestingAt& at) {
+  const RestingPicture& picture = *at.picture;
   auto* rows = static_cast<uint8_t*>(target_->pixels);
-  const auto blendRows = [&](auto blend) {
-    for (int y = 0; y < picture.h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(rows + (picture.y + y) * target_->pitch) + picture.x;
-      const uint32_t* from = &picture.pixels[y * picture.w];
-      for (int x = 0; x < picture.w; ++x) {
-        const uint32_t source = from[x];
-        if (source >> 24) row[x] = blend(row[x], source);
-      }
+  // Each row from its first pixel that shows to its last, inside what shows of the picture.
+  const auto eachRow = [&](auto blendRow) {
+    for (int y = at.fromY; y < at.toY; ++y) {
+      const int from = std::max(at.fromX, picture.spans[y][0]), to = std::min(at.toX, picture.spans[y][1]);
+      if (from >= to) continue;
+      auto* row = reinterpret_cast<uint32_t*>(rows + (at.y + y) * target_->pitch) + at.x;
+      blendRow(row, &picture.pixels[static_cast<size_t>(y) * picture.w], from, to);
     }
   };
   if (!picture.colour) {
-    blendRows(BlendOver);
+    eachRow([](uint32_t* row, const uint32_t* pixels, int from, int to) {
+      BlendRowOver(row + from, pixels + from, to - from);
+    });
     return;
   }
   // A colour's pixels are all one colour where it shows: the colour's share of each channel is
   // worked out once, the ground's two channels at a time (no channel's product leaves its 16 bits,
-  // nor a sum its byte), with a plain select per pixel so the rows run without a branch.
-  uint32_t colour = 0;
-  for (const uint32_t p : picture.pixels)
-    if (p >> 24) {
-      colour = p;
-      break;
-    }
+  // nor a sum its byte), with a plain select per pixel so the rows run without a branch; a fill
+  // whose rows show whole from end to end (a rectangle's) needs no select.
+  const uint32_t colour = picture.fill;
   const uint32_t a = colour >> 24, keep = 255 - a;
   const uint32_t share = picture.opaque ? colour : FillOver(0, colour);
-  for (int y = 0; y < picture.h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(rows + (picture.y + y) * target_->pitch) + picture.x;
-    const uint32_t* from = &picture.pixels[y * picture.w];
-    if (picture.opaque) {
-      for (int x = 0; x < picture.w; ++x) row[x] = (from[x] >> 24) ? share : row[x];
-      continue;
-    }
-    for (int x = 0; x < picture.w; ++x) {
-      const uint32_t ground = row[x];
-      const uint32_t kept = ((((ground & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu) |
-                            ((((ground >> 8) & 0x00FF00FFu) * keep) & 0xFF00FF00u);
-      row[x] = (from[x] >> 24) ? share + kept : ground;
-    }
+  const auto over = [share, keep](uint32_t ground) {
+    return share + (((((ground & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu) |
+                    ((((ground >> 8) & 0x00FF00FFu) * keep) & 0xFF00FF00u));
+  };
+  if (picture.opaque && picture.solid) {
+    eachRow([share](uint32_t* row, const uint32_t*, int from, int to) {
+      std::fill(row + from, row + to, share);
+    });
+  } else if (picture.opaque) {
+    eachRow([share](uint32_t* row, const uint32_t* pixels, int from, int to) {
+      for (int x = from; x < to; ++x) row[x] = (pixels[x] >> 24) ? share : row[x];
+    });
+  } else if (picture.solid) {
+    eachRow([&over](uint32_t* row, const uint32_t*, int from, int to) {
+      for (int x = from; x < to; ++x) row[x] = over(row[x]);
+    });
+  } else {
+    eachRow([&over](uint32_t* row, const uint32_t* pixels, int from, int to) {
+      for (int x = from; x < to; ++x) row[x] = (pixels[x] >> 24) ? over(row[x]) : row[x];
+    });
   }
 }
 
@@ -1468,6 +1642,12 @@ void FrameDrawer::DropPlacedImages(bool all) {
 }
 
 void FrameDrawer::SetClip(const SDL_Rect* r) {
+  // The clip the commands already leave: nothing to hand over, and the run of quads goes on.
+  if (r ? recordedClip_.on && recordedClip_.x == r->x && recordedClip_.y == r->y && recordedClip_.w == r->w &&
+              recordedClip_.h == r->h
+        : !recordedClip_.on)
+    return;
+  recordedClip_ = r ? RecordedClip{true, r->x, r->y, r->w, r->h} : RecordedClip{};
   batchOpen_ = false;
   Command command;
   command.kind = Command::Kind::Clip;

@@ -142,7 +142,7 @@ class FrameDrawer {
   bool showSpriteNames_ = false;
   Facing facing_;
   FacingOf facingOf_;
-  std::map<std::string, SDL_Texture*, std::less<>> images_;  // null: no such image
+  std::unordered_map<std::string, SDL_Texture*> images_;  // null: no such image; asked for each quad
   // Images without a see-through pixel, each with the texture it is copied from when drawn
   // opaque: copied, not blended, it gives the same pixels for less work.
   struct OpaqueImage {
@@ -184,33 +184,67 @@ class FrameDrawer {
   std::vector<SDL_Vertex> lastVertices_;
   std::vector<int> lastIndices_;
   // A see-through picture (a figure, an icon) or a colour quad (a popup's dimming, an opaque
-  // panel) drawn at rest: its pixels as the renderer samples them, alpha premultiplied (a colour's
-  // as drawn), blended by hand (an opaque colour copied) from its second frame at one place on. It is kept
+  // panel) drawn again: its pixels as the renderer samples them, alpha premultiplied (a colour's
+  // as drawn), blended by hand (an opaque colour copied) from its second frame on. It is kept
   // only once blending it by hand gave the renderer's own pixels over made-up grounds.
+  //
+  // The software renderer cuts each corner to whole pixels before it draws, so a quad whose
+  // corners cut alike, with its margin inside the target, gives the same pixels moved by whole
+  // pixels wherever it lands: a quad is kept by its shape, and a figure on the move draws from
+  // what was learnt of it once. It is learnt where it is whole; where the target's edge or a clip
+  // cuts it, the part inside is drawn (the renderer cuts the same pixels), and until its shape is
+  // learnt it is kept at its own place.
+  struct RestingKey {
+    const SDL_Texture* texture = nullptr;
+    uint32_t colour = 0;
+    uint32_t anchored = 0;  // 1: kept by shape; 0: at its place, `shape` the corners' own bits
+    // Anchored: the cut corners after the first, from the first's; then the cut differences of
+    // every pair of corners (the renderer's rectangles are a corner and a cut width), and the
+    // signs of those differences.
+    std::array<int32_t, 19> shape{};
+    std::array<uint32_t, 8> uv{};  // the texture coordinates' bits
+    bool operator==(const RestingKey& o) const {
+      return texture == o.texture && colour == o.colour && anchored == o.anchored && shape == o.shape &&
+             uv == o.uv;
+    }
+  };
+  struct RestingKeyHash {
+    size_t operator()(const RestingKey& key) const;
+  };
   struct RestingPicture {
     std::vector<uint32_t> pixels;
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // anchored: from the first corner's cut place
     bool ready = false;
     bool unfit = false;        // blending by hand did not give the renderer's pixels: never kept
     bool colour = false;       // a colour quad's: its colour as drawn, blended as the renderer fills
     bool opaque = false;       // an opaque colour quad's: its colour replaces the ground
+    uint32_t fill = 0;         // a colour quad's: its pixel where it shows
+    // Per row, its first pixel that shows and one past its last; solid: every pixel between shows.
+    std::vector<std::array<int, 2>> spans;
+    bool solid = false;
     int64_t usedInFrame = -2;  // none yet
   };
-  // A quad of one colour as the renderer is handed it: its texture, and its corners' places and
-  // texture coordinates and its colour.
-  using QuadKey = std::pair<const SDL_Texture*, std::array<float, 20>>;
-  // None when the quad's corners differ in colour (it is never kept).
-  std::optional<QuadKey> KeyOf(const Command& command, size_t quad) const;
-  // The kept pictures of a command whose pixels came from the kept start stay in use.
-  void KeepInUse(const Command& command);
-  std::map<QuadKey, RestingPicture> resting_;
+  // The kept picture of a quad, where it lands this frame and the part of it that shows there
+  // (its columns and rows from-to, inside the target and the clip).
+  struct RestingAt {
+    const RestingPicture* picture = nullptr;
+    int x = 0, y = 0;
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+  };
+  std::unordered_map<RestingKey, RestingPicture, RestingKeyHash> resting_;
   size_t restingDrawn_ = 0;
   // The quads of a blended picture's command, those at rest blended by hand, the rest by the
   // renderer in runs.
   void BlendedQuads(const Command& command);
-  RestingPicture* Resting(const Command& command, size_t quad);
+  RestingAt Resting(const Command& command, size_t quad);
+  // None when the quad's corners differ in colour (it is never kept); anchored, the first corner's
+  // cut place is given back, the key holding the shape from it.
+  std::optional<RestingKey> RestingKeyOf(const Command& command, size_t quad, bool anchored, int& anchorX,
+                                         int& anchorY) const;
+  // The kept pictures of a command whose pixels came from the kept start stay in use.
+  void KeepInUse(const Command& command);
   bool MakeResting(const Command& command, size_t quad, RestingPicture& entry);
-  void BlendResting(const RestingPicture& picture);
+  void BlendResting(const RestingAt& at);
   // The scratch renderer at the target's size (made on first use, remade when the size changes).
   bool Scratch();
   // Each image's pixels as read (for the scratch renderer) and its texture there.
@@ -236,15 +270,25 @@ class FrameDrawer {
     bool unfit = false;  // what the renderer drew there is not a whole rectangle: never kept
     int64_t usedInFrame = 0;
   };
-  std::map<QuadKey, PlacedImage> placed_;
+  // An opaque picture's one quad as the renderer is handed it: its texture, its corners' places and
+  // texture coordinates, and its colour.
+  using PlaceKey = std::pair<const SDL_Texture*, std::array<float, 20>>;
+  PlaceKey PlaceKeyOf(const Command& command) const;
+  std::map<PlaceKey, PlacedImage> placed_;
   SDL_Surface* scratch_ = nullptr;
   SDL_Renderer* scratchRenderer_ = nullptr;
   // Keeps the placed picture of a command drawn in the last frame too; false when it cannot.
   bool Place(const Command& command, PlacedImage*& placed);
   void DropPlacedImages(bool all);
-  // The clip from here on (none: the whole target).
+  // The clip from here on (none: the whole target). A clip the same as the one before adds no
+  // command and ends no run of quads.
   void SetClip(const SDL_Rect* r);
   bool clipOn_ = false;
+  struct RecordedClip {
+    bool on = false;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  RecordedClip recordedClip_;  // the clip the frame's commands leave
   std::vector<Command> commands_;
   bool batchOpen_ = false;  // the last command takes more quads of its texture and blending
   std::vector<SDL_Vertex> vertices_;

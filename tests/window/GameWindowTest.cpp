@@ -765,9 +765,10 @@ TEST_F(GameWindowTest, ColourQuadsAtRestShowWhatTheRendererDraws) {
   };
   size_t byHand = 0;
   const std::vector<uint32_t> renderer = drawn(false, nullptr), window = drawn(true, &byHand);
-  // Every one at rest after the kept start but the one its mask cuts: the dimming, the four
-  // veils (the one under a pixel shows nothing) and the two panels.
-  EXPECT_EQ(7u, byHand) << "the colour quads at rest were not drawn by hand";
+  // Every one after the kept start: the dimming, the five veils (the one under a pixel shows
+  // nothing, the one its mask cuts shows the part inside), the two panels and the square on the
+  // move, drawn from what was learnt of its shape.
+  EXPECT_EQ(9u, byHand) << "the colour quads at rest were not drawn by hand";
   ASSERT_EQ(renderer.size(), window.size());
   size_t differing = 0;
   for (size_t i = 0; i < renderer.size(); ++i) differing += renderer[i] != window[i];
@@ -898,8 +899,9 @@ TEST_F(GameWindowTest, KeptStartsAndPicturesAtRestShowWhatAFreshWindowDraws) {
   }
   // The red and the see-through green over it (with the clips between them).
   EXPECT_GT(window->drawer().keptStartCommands(), 0u);
-  // All but the one on the move and the one cut by its mask.
-  EXPECT_EQ(5u, window->drawer().restingPicturesDrawn());
+  // Every one: the one on the move draws from what was learnt of its shape, the one its mask cuts
+  // shows the part inside.
+  EXPECT_EQ(7u, window->drawer().restingPicturesDrawn());
   const Picture kept = Shot("kept.png");
   ASSERT_TRUE(kept.ok());
 
@@ -947,8 +949,8 @@ TEST_F(GameWindowTest, PicturesAtRestUnderAStillFrameAreBlendedByHandWhenItChang
   EXPECT_EQ(0u, window->drawer().restingPicturesDrawn());
   under->SetAnchoredPosition({-140, -300});
   Frame();
-  // The red ground, the dimming and the two panels; the square that moved is drawn by the renderer.
-  EXPECT_EQ(4u, window->drawer().restingPicturesDrawn()) << "the pictures at rest were learnt afresh";
+  // The red ground, the dimming and the two panels, and the square that moved, from its shape.
+  EXPECT_EQ(5u, window->drawer().restingPicturesDrawn()) << "the pictures at rest were learnt afresh";
   const Picture changed = Shot("changed.png");
   ASSERT_TRUE(changed.ok());
 
@@ -965,4 +967,142 @@ TEST_F(GameWindowTest, PicturesAtRestUnderAStillFrameAreBlendedByHandWhenItChang
   for (int y = 0; y < fresh.height(); ++y)
     for (int x = 0; x < fresh.width(); ++x) differing += !Near(fresh.At(x, y), changed.At(x, y), 0);
   EXPECT_EQ(0, differing) << "pictures at rest show otherwise than the same scene drawn afresh";
+}
+
+// Pictures and colour quads on the move are drawn by hand from what was learnt of their shape,
+// moved by whole pixels (cut where a mask or the window's edge cuts them): frame after frame
+// they must show what a drawer without the window's pixels at hand draws (every quad through the
+// renderer), stepping by fractions of a pixel, mirrored, turned, tinted, across a mask's edge and
+// off the window's.
+TEST_F(GameWindowTest, PicturesOnTheMoveShowWhatTheRendererDraws) {
+  {
+    // 16 x 16, every alpha from see-through to opaque, the colours varying apart from it.
+    SDL_Surface* glass = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(glass);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        auto* p = static_cast<Uint8*>(glass->pixels) + y * glass->pitch + 4 * x;
+        p[0] = static_cast<Uint8>(37 * x + 11 * y), p[1] = static_cast<Uint8>(200 - 9 * y);
+        p[2] = static_cast<Uint8>(13 * x * y), p[3] = static_cast<Uint8>(16 * y + x);
+      }
+    ASSERT_EQ(0, IMG_SavePNG(glass, (images.path() / "Glass.png").string().c_str()));
+    SDL_FreeSurface(glass);
+  }
+  GameObject* cameraObject = GameObject::Create("Camera");
+  cameraObject->transform()->SetPosition({0, 0, -10});
+  cameraObject->AddComponent<engine::Camera>()->orthographicSize = 5;  // 96 pixels a unit
+  struct Figure {
+    engine::Transform* at;
+    base::Vector3 from, step;
+  };
+  std::vector<Figure> figures;
+  const auto figure = [&](base::Vector3 from, base::Vector3 step, base::Vector2 size, bool flipX, float turn,
+                          base::Color colour) {
+    GameObject* o = GameObject::Create("Figure");
+    o->transform()->SetPosition(from);
+    o->transform()->SetLocalEulerAngles({0, 0, turn});
+    auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = "Glass";
+    sprite->size = size;
+    sprite->flipX = flipX;
+    sprite->color = colour;
+    figures.push_back({o->transform(), from, step});
+  };
+  // A crowd of one kind stepping apart, so that one learns a shape another draws from.
+  for (int i = 0; i < 6; ++i)
+    figure({-2.2f + 0.71f * static_cast<float>(i), -3.1f + 0.37f * static_cast<float>(i), 0},
+           {0.0133f * static_cast<float>(i + 1), 0.0071f * static_cast<float>(3 - i), 0}, {0.43f, 0.43f},
+           i % 2 == 1, 0, base::Color::white());
+  figure({0.3f, 1.2f, 0}, {0.011f, -0.017f, 0}, {0.9f, 0.6f}, false, 27, base::Color::white());  // turned
+  figure({-1.1f, 2.1f, 0}, {-0.009f, 0.013f, 0}, {0.7f, 0.7f}, true, 0,
+         base::Color(1, 0.5f, 0.3f, 0.7f));                                                    // tinted
+  figure({-2.7f, 0.4f, 0}, {-0.021f, 0.0f, 0}, {0.6f, 0.6f}, false, 0, base::Color::white());  // off the edge
+
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  struct Quad {
+    engine::RectTransform* rect;
+    base::Vector2 from, step;
+  };
+  std::vector<Quad> quads;
+  const auto quad = [&](GameObject* parent, base::Vector2 from, base::Vector2 step, base::Vector2 size,
+                        base::Color colour, const char* sprite) {
+    GameObject* o = GameObject::Create("Quad", parent);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(from);
+    auto* image = o->AddComponent<engine::Image>();
+    image->color = colour;
+    if (sprite) image->SetSprite(sprite);
+    quads.push_back({rect, from, step});
+  };
+  // A health bar's back and fill, a see-through veil, a picture, in steps of fractions of a pixel.
+  quad(canvas, {-120.3f, 300.2f}, {1.37f, -0.61f}, {60.5f, 7.3f}, base::Color(0.1f, 0.1f, 0.1f, 1), nullptr);
+  quad(canvas, {-110.7f, 300.6f}, {1.37f, -0.61f}, {40.2f, 5.1f}, base::Color(0.9f, 0.1f, 0.1f, 1), nullptr);
+  quad(canvas, {80.1f, -100.4f}, {-0.83f, 1.13f}, {90.7f, 33.3f}, base::Color(0.2f, 0.8f, 0.5f, 0.45f),
+       nullptr);
+  quad(canvas, {20.6f, 150.9f}, {0.77f, 0.29f}, {41.3f, 39.6f}, base::Color(1, 1, 1, 0.8f), "Glass");
+  quad(canvas, {250.2f, -200.3f}, {0.93f, 0.41f}, {50.3f, 20.7f}, base::Color(0.3f, 0.3f, 1, 0.6f), nullptr);
+  GameObject* mask = GameObject::Create("Mask", canvas);
+  auto* maskRect = mask->AddComponent<engine::RectTransform>();
+  maskRect->SetSizeDelta({150.5f, 90.5f});
+  maskRect->SetAnchoredPosition({-100.25f, -300.75f});
+  mask->AddComponent<engine::RectMask2D>();
+  quad(mask, {-60.4f, 0.3f}, {2.11f, 0.53f}, {30.2f, 20.6f}, base::Color(0.9f, 0.7f, 0.1f, 0.7f), "Glass");
+  // Colours crossing the mask's right, top and bottom-left edges, and the window's bottom.
+  quad(mask, {50.3f, -30.6f}, {1.37f, 0.71f}, {40.6f, 12.2f}, base::Color(0.2f, 0.4f, 0.9f, 0.55f), nullptr);
+  quad(mask, {10.2f, 35.3f}, {0.31f, 0.43f}, {20.4f, 9.8f}, base::Color(0.6f, 0.6f, 0.1f, 1), nullptr);
+  quad(mask, {-55.7f, -30.2f}, {-0.53f, -0.67f}, {22.3f, 14.1f}, base::Color(0.8f, 0.2f, 0.7f, 0.4f),
+       nullptr);
+  quad(canvas, {150.4f, -460.6f}, {0.29f, -0.73f}, {44.4f, 16.2f}, base::Color(0.1f, 0.9f, 0.9f, 0.5f),
+       nullptr);
+  // Pictures crossing the mask's right edge, the window's bottom and its right.
+  quad(mask, {45.6f, 10.3f}, {1.13f, -0.37f}, {33.3f, 31.7f}, base::Color::white(), "Glass");
+  quad(canvas, {-150.2f, -462.3f}, {0.41f, -0.63f}, {28.6f, 27.2f}, base::Color(1, 0.8f, 0.6f, 0.9f),
+       "Glass");
+  quad(canvas, {255.3f, 100.7f}, {0.87f, 0.23f}, {36.1f, 35.5f}, base::Color::white(), "Glass");
+  host.Step();
+
+  struct Target {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<platform::FrameDrawer> drawer;
+    ~Target() {
+      drawer.reset();
+      if (renderer) SDL_DestroyRenderer(renderer);
+      if (surface) SDL_FreeSurface(surface);
+    }
+  };
+  Target byHand, plain;
+  for (Target* t : {&byHand, &plain}) {
+    t->surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(t->surface) << SDL_GetError();
+    t->renderer = SDL_CreateSoftwareRenderer(t->surface);
+    ASSERT_TRUE(t->renderer) << SDL_GetError();
+    t->drawer = std::make_unique<platform::FrameDrawer>(t->renderer, images.path(),
+                                                        t == &byHand ? t->surface : nullptr);
+  }
+  size_t drawnByHand = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    const float k = static_cast<float>(frame);
+    for (const Figure& f : figures) f.at->SetPosition(f.from + f.step * k);
+    for (const Quad& q : quads) q.rect->SetAnchoredPosition(q.from + q.step * k);
+    for (Target* t : {&byHand, &plain}) {
+      t->drawer->Draw(540, 960);
+      SDL_RenderFlush(t->renderer);
+    }
+    drawnByHand += byHand.drawer->restingPicturesDrawn();
+    size_t differing = 0;
+    for (int y = 0; y < 960; ++y) {
+      const auto* a = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(byHand.surface->pixels) +
+                                                        y * byHand.surface->pitch);
+      const auto* b = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(plain.surface->pixels) +
+                                                        y * plain.surface->pitch);
+      for (int x = 0; x < 540; ++x) differing += a[x] != b[x];
+    }
+    ASSERT_EQ(0u, differing) << "frame " << frame << " shows other pixels than the renderer's";
+  }
+  // Nothing here stands still: the pictures drawn by hand are those on the move.
+  EXPECT_GT(drawnByHand, 20u * (figures.size() + quads.size()));
 }
