@@ -1,6 +1,7 @@
 #include "engine/navigation/AvoidanceAgent.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -195,12 +196,14 @@ void AvoidanceWorld::Step(float dt) {
   thread_local std::vector<orca::V2> bases;
   thread_local std::vector<uint32_t> near;
   thread_local std::vector<std::pair<float, uint32_t>> inReach;
+  thread_local std::vector<uint64_t> chosen;
   thread_local Grid grids[2];
   live.clear();
   placed.clear();
   for (AvoidanceAgent* a : agents_)
     if (a->isActiveAndEnabled()) live.push_back(a);
   for (AvoidanceAgent* a : live) placed.push_back(a->transform()->position());
+  chosen.assign((live.size() + 63) / 64, 0);
   // Each plane's grid is built by the first agent that looks for neighbours on it, its cells from
   // the longest finite reach of the agents that will.
   float longest[2] = {0, 0};
@@ -248,19 +251,31 @@ void AvoidanceWorld::Step(float dt) {
         std::nth_element(inReach.begin(), inReach.begin() + static_cast<std::ptrdiff_t>(cap), inReach.end());
         inReach.resize(cap);
       }
-      std::sort(inReach.begin(), inReach.end(),
-                [](const auto& x, const auto& y) { return x.second < y.second; });
-      for (const auto& [d2, ib] : inReach) {
-        AvoidanceAgent* b = live[ib];
-        const Vector2 d = a->Flat(placed[ib]) - pa;
-        const bool still = b->locked || !b->hasTarget_;
-        const Vector2 vb2 = still ? Vector2() : a->Flat(b->velocity_);
-        orca::Line line = orca::OrcaLine({d.x, d.y}, va - orca::V2{vb2.x, vb2.y}, a->radius + b->radius,
-                                         std::max(0.01f, a->timeHorizon), dt);
-        // One that does not move leaves the whole turn to this agent.
-        if (still) line.point = line.point * 2;
-        lines.push_back(line);
-        bases.push_back(va);
+      // Read back in the live list's order through a mark per live agent: cheaper than sorting the
+      // few dozen each agent avoids, for every agent of the crowd. Each agent is in `near` once, and
+      // the marks are cleared as they are read.
+      size_t lowWord = chosen.size(), highWord = 0;
+      for (const auto& entry : inReach) {
+        const size_t word = entry.second >> 6;
+        chosen[word] |= uint64_t{1} << (entry.second & 63u);
+        lowWord = std::min(lowWord, word);
+        highWord = std::max(highWord, word);
+      }
+      for (size_t word = lowWord; word <= highWord && word < chosen.size(); ++word) {
+        for (uint64_t bits = chosen[word]; bits != 0; bits &= bits - 1) {
+          const uint32_t ib = static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+          AvoidanceAgent* b = live[ib];
+          const Vector2 d = a->Flat(placed[ib]) - pa;
+          const bool still = b->locked || !b->hasTarget_;
+          const Vector2 vb2 = still ? Vector2() : a->Flat(b->velocity_);
+          orca::Line line = orca::OrcaLine({d.x, d.y}, va - orca::V2{vb2.x, vb2.y}, a->radius + b->radius,
+                                           std::max(0.01f, a->timeHorizon), dt);
+          // One that does not move leaves the whole turn to this agent.
+          if (still) line.point = line.point * 2;
+          lines.push_back(line);
+          bases.push_back(va);
+        }
+        chosen[word] = 0;
       }
     }
     const orca::V2 v = orca::Solve(lines, bases, {pref.x, pref.y}, speed);

@@ -319,6 +319,37 @@ void PathGrid::BuildCodes() const {
   codesValid_ = true;
 }
 
+const std::vector<int32_t>& PathGrid::RegionsFor(uint32_t traversableTags) const {
+  for (const Regions& r : regions_)
+    if (r.tags == traversableTags) return r.label;
+  if (regions_.size() >= kKeptRegions) regions_.erase(regions_.begin());
+  Regions& made = regions_.emplace_back();
+  made.tags = traversableTags;
+  // A diagonal step needs both cells beside it open, so what 8 neighbours reach, 4 reach.
+  const int32_t w = width_ + 2;
+  const uint64_t mask = traversableTags;
+  const auto passable = [&](size_t i) { return ((mask >> codes_[i]) & 1u) != 0; };
+  made.label.assign(codes_.size(), 0);
+  std::vector<int32_t> todo;
+  int32_t next = 0;
+  for (size_t seed = 0; seed < codes_.size(); ++seed) {
+    if (made.label[seed] != 0 || !passable(seed)) continue;
+    made.label[seed] = ++next;
+    todo.assign(1, static_cast<int32_t>(seed));
+    while (!todo.empty()) {
+      const int32_t i = todo.back();
+      todo.pop_back();
+      for (const int32_t j : {i + 1, i - 1, i + w, i - w}) {
+        // The border is shut to every mask, so a neighbour of an open cell is always a cell.
+        if (made.label[j] != 0 || !passable(static_cast<size_t>(j))) continue;
+        made.label[j] = next;
+        todo.push_back(j);
+      }
+    }
+  }
+  return made.label;
+}
+
 bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
                       uint32_t traversableTags) const {
   out.clear();
@@ -365,6 +396,40 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
   open_.push_back({h0, h0, order++, startIndex});
   int32_t best = startIndex;
   float bestH = h0, bestG = 0;
+  // A goal outside the start's region: the answer is the nearest of the region's cells to it, so
+  // the search may stop once it has closed every cell as near as the nearest (their number known
+  // from the rings round the goal, each ring no nearer than its distance). Until then it closes the
+  // cells in the order it always does, and nothing closed later could change the answer: a cell
+  // farther from the goal never replaces the best, and the path to a closed cell is fixed.
+  int32_t nearestLeft = -1;
+  float nearestH = 0;
+  if (const std::vector<int32_t>& region = RegionsFor(traversableTags);
+      startIndex != goalIndex && region[goalIndex] != region[startIndex]) {
+    const int32_t home = region[startIndex];
+    nearestLeft = 0;
+    nearestH = INFINITY;
+    for (int32_t r = 0; static_cast<float>(r) <= nearestH && r <= std::max(width_, height_); ++r) {
+      const auto consider = [&](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_ || region[bordered({x, y})] != home) return;
+        const float h = Octile({x, y}, goal);
+        if (h < nearestH) {
+          nearestH = h;
+          nearestLeft = 0;
+        }
+        if (h == nearestH) ++nearestLeft;
+      };
+      if (r == 0) {
+        consider(goal.x, goal.y);
+        continue;
+      }
+      for (int32_t d = -r; d < r; ++d) {  // each side of the ring once, corners included
+        consider(goal.x + d, goal.y - r);
+        consider(goal.x + r, goal.y + d);
+        consider(goal.x - d, goal.y + r);
+        consider(goal.x - r, goal.y - d);
+      }
+    }
+  }
   static constexpr int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
   static constexpr int dy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
   const int32_t step[8] = {1, -1, w, -w, 1 + w, 1 - w, -1 + w, -1 - w};
@@ -387,6 +452,7 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
       reached = i;
       break;
     }
+    if (nearestLeft > 0 && top.h == nearestH && --nearestLeft == 0) break;
     for (int k = 0; k < 8; ++k) {
       const int32_t j = i + step[k];
       if (!passable(j)) continue;

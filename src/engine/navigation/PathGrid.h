@@ -98,9 +98,10 @@ class PathGrid {
 
   // A* from start to goal, both taken to their nearest walkable cells. The cells of the path,
   // start and goal included, into out (cleared); a goal that cannot be reached gives the path
-  // to the reachable cell nearest it. Ties go to the cell found first, so paths are the same
-  // every time. False, with out empty, when no cell is walkable. Only nodes whose tag's bit
-  // is in traversableTags are crossed.
+  // to the reachable cell nearest it (by the heuristic, then by the way there, then the one
+  // found first). Ties go to the cell found first, so paths are the same every time. False,
+  // with out empty, when no cell is walkable. Only nodes whose tag's bit is in traversableTags
+  // are crossed.
   bool FindPath(const Vector3& start, const Vector3& goal, std::vector<GridCell>& out,
                 uint32_t traversableTags = kAllTags) const;
   bool FindPath(GridCell start, GridCell goal, std::vector<GridCell>& out,
@@ -115,6 +116,7 @@ class PathGrid {
   void Changed() {
     answers_.clear();
     codesValid_ = false;
+    regions_.clear();
   }
 
   int32_t width_, height_;
@@ -159,6 +161,18 @@ class PathGrid {
   // A room's worth of questions; past this many the answers start over.
   static constexpr size_t kKeptAnswers = 1024;
   mutable std::unordered_map<Question, Answer, QuestionHash> answers_;
+  // The regions of the bordered cells one mask can cross, each cell labelled with its region (0:
+  // shut to the mask). A goal outside the start's region is never reached, and a search for it would
+  // otherwise close every cell of the region before settling on the nearest one; knowing the
+  // nearest cells beforehand lets it stop once they are all closed, with the same answer. Kept for
+  // a few masks (most seekers share one) until the grid changes.
+  struct Regions {
+    uint32_t tags = 0;
+    std::vector<int32_t> label;
+  };
+  static constexpr size_t kKeptRegions = 4;
+  mutable std::vector<Regions> regions_;
+  const std::vector<int32_t>& RegionsFor(uint32_t traversableTags) const;
   bool Search(GridCell start, GridCell goal, std::vector<GridCell>& out, uint32_t traversableTags) const;
 };
 

@@ -202,7 +202,10 @@ void NavigationController::Update() {
   Vector3 next =
       position +
       (controller ? controller->CalculateMovementDelta(position, engine::Time::deltaTime()) : Vector3());
-  if (Horizontal()) {
+  // A mask of no layer hits nothing, so its ray is not cast: the monsters' template names none (the
+  // rooms' floors are flat at the ground height and carry no collider), and a crowd would otherwise
+  // walk the physics index once a monster a frame for nothing.
+  if (Horizontal() && groundMask != 0) {
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(next + Vector3(0, 1, 0), Vector3(0, -1, 0), hit, 2, groundMask))
       next.y = hit.point.y;

@@ -14,6 +14,7 @@
 #include "engine/navigation/PathGrid.h"
 #include "engine/navigation/Seeker.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "hub/Core.h"
 #include "support/MonsterStageStandIn.h"
 #include "world/monsters/NavigationController.h"
@@ -232,6 +233,25 @@ TEST_F(Follower, OnlyAHorizontalAgentFollowsTheGround) {
   floor->SetLayer(12);
   floor->transform()->SetPosition({5, -0.5f, 5});
   floor->AddComponent<engine::BoxCollider>()->size = Vector3(20, 1.2f, 20);  // top at 0.1
+  // The ground ray's masks: the floor's layer, another layer only, and none at all (the monsters'
+  // template), each landing where the physics query's own ray lands.
+  struct Case {
+    int32_t mask;
+    float height;
+  } cases[] = {{1 << 12, 0.1f}, {1 << 3, 0.5f}, {0, 0.5f}};
+  for (const Case& c : cases) {
+    NavigationController* f = Make({3.5f, 0.5f, 8.5f});
+    f->groundMask = c.mask;
+    host.StepFrames(2);
+    engine::RaycastHit hit;
+    const Vector3 from = f->transform()->position() + Vector3(0, 0.4f, 0);
+    const bool hits = engine::Physics::Raycast(from, Vector3(0, -1, 0), hit, 2, c.mask);
+    EXPECT_NEAR(f->transform()->position().y, c.height, 1e-5f) << "mask " << c.mask;
+    EXPECT_EQ(hits, c.height != 0.5f) << "mask " << c.mask;
+    engine::Destroy(f->gameObject());
+  }
+  host.Step();
+
   NavigationController* flat = Make({3.5f, 0.5f, 3.5f});
   NavigationController* upright = Make({3.5f, 0.5f, 6.5f}, AvoidanceAgent::Plane::XY);
   for (NavigationController* f : {flat, upright}) {
