@@ -34,13 +34,10 @@ int64_t PayloadTimestamp(const std::vector<uint8_t>& bytes) {
   return value == 0 ? 1 : value;
 }
 
-// Throws ContentPayloadError when the bytes of `file`, named `name`, do not decode as what it holds.
-using PayloadCheck = void (*)(const std::filesystem::path& file, std::string_view name,
-                              std::span<const uint8_t> bytes);
-
 // The answer to a cached (timestamp, size) pair for the file <folder>/<name>.bytes: Update with
 // the bytes, NoChange when the pair matches, NoData when there is no such file (or no safe name).
-// A file that is there but does not read is handed to no client: it throws ContentPayloadError,
+// `packageKind` is the kind of package record the file holds, empty for a schema's payload. A file
+// that is there but does not read as one is handed to no client: it throws ContentPayloadError,
 // which refuses the request naming it.
 struct CacheAnswer {
   int32_t resType = NoData;
@@ -48,7 +45,7 @@ struct CacheAnswer {
   std::string data;  // the bytes in Base64, for Update only
 
   static CacheAnswer For(const std::filesystem::path& folder, const std::string& name, int64_t timestamp,
-                         int64_t size, PayloadCheck check) {
+                         int64_t size, std::string_view packageKind) {
     if (!IsSchemaName(name) || folder.empty()) return {};
     const std::filesystem::path file = folder / (name + ".bytes");
     int error = 0;
@@ -58,7 +55,10 @@ struct CacheAnswer {
       throw ContentPayloadError(file, std::string("it cannot be read: ") + std::strerror(error));
     // Empty is damage for a payload the server has a record type for; a file of no known name is
     // handed out as it is, and an empty one as none.
-    check(file, name, bytes);
+    if (packageKind.empty())
+      CheckSchemaPayload(file, name, bytes);
+    else
+      CheckPackagePayload(file, packageKind, bytes);
     if (bytes.empty()) return {};
     const int64_t stamp = PayloadTimestamp(bytes);
     if (stamp == timestamp && size == static_cast<int64_t>(bytes.size())) return {NoChange, stamp, {}};
@@ -134,7 +134,7 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
         if (t != pair.end() && t->is_number_integer()) timestamp = t->get<int64_t>();
         if (s != pair.end() && s->is_number_integer()) size = s->get<int64_t>();
       }
-      const CacheAnswer answer = CacheAnswer::For(folder, name, timestamp, size, CheckSchemaPayload);
+      const CacheAnswer answer = CacheAnswer::For(folder, name, timestamp, size, {});
       if (!first) text += ',';
       first = false;
       text += Json(name).dump();
@@ -146,32 +146,23 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
   });
   // Packages (20000-20003) from <content>/packages/<Kind>/<key>.bytes. Floors, the stage
   // packages and the others answer NoData while the content holds no such file.
-  const auto single = [&requests, contentDir](int32_t protocol, const char* kind, PayloadCheck check) {
+  const auto single = [&requests, contentDir](int32_t protocol, const char* kind) {
     const std::filesystem::path folder =
         contentDir.empty() ? std::filesystem::path() : contentDir / "packages" / kind;
-    requests.SetProtocolHandler(protocol, [folder, check](RequestContext& c) {
+    requests.SetProtocolHandler(protocol, [folder, kind](RequestContext& c) {
       const auto ask = c.body.find("data");
       std::string key;
       int64_t timestamp = 0, size = 0;
       if (ask == c.body.end() || !ReadPackageAsk(*ask, key, timestamp, size))
         return ProtocolAnswer::Refuse("no package key");
-      return AnswerOf(CacheAnswer::For(folder, key, timestamp, size, check));
+      return AnswerOf(CacheAnswer::For(folder, key, timestamp, size, kind));
     });
   };
   // Each package is checked as it is first handed out: there are many, each needed by a few
   // requests, so the server's start does not read them all.
-  single(BalanceProtocol::GetStageBalanceData, "StageBalanceData",
-         [](const std::filesystem::path& file, std::string_view, std::span<const uint8_t> bytes) {
-           CheckPackagePayload(file, "StageBalanceData", bytes);
-         });
-  single(BalanceProtocol::GetFloorMapData, "FloorMapData",
-         [](const std::filesystem::path& file, std::string_view, std::span<const uint8_t> bytes) {
-           CheckPackagePayload(file, "FloorMapData", bytes);
-         });
-  single(BalanceProtocol::GetChapterMonsterData, "ChapterMonsterData",
-         [](const std::filesystem::path& file, std::string_view, std::span<const uint8_t> bytes) {
-           CheckPackagePayload(file, "ChapterMonsterData", bytes);
-         });
+  single(BalanceProtocol::GetStageBalanceData, "StageBalanceData");
+  single(BalanceProtocol::GetFloorMapData, "FloorMapData");
+  single(BalanceProtocol::GetChapterMonsterData, "ChapterMonsterData");
   const std::filesystem::path heroes =
       contentDir.empty() ? std::filesystem::path() : contentDir / "packages" / "IngameHeroData";
   requests.SetProtocolHandler(BalanceProtocol::GetIngameHeroData, [heroes](RequestContext& c) {
@@ -182,12 +173,7 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
       std::string key;
       int64_t timestamp = 0, size = 0;
       if (!ReadPackageAsk(ask, key, timestamp, size)) return ProtocolAnswer::Refuse("no package key");
-      data[key] = CacheAnswer::For(heroes, key, timestamp, size,
-                                   [](const std::filesystem::path& file, std::string_view,
-                                      std::span<const uint8_t> bytes) {
-                                     CheckPackagePayload(file, "IngameHeroData", bytes);
-                                   })
-                      .ToJson();
+      data[key] = CacheAnswer::For(heroes, key, timestamp, size, "IngameHeroData").ToJson();
     }
     return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
   });
