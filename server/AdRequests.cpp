@@ -8,6 +8,7 @@
 
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
+#include "server/ContentRows.h"
 
 namespace halvane::server {
 
@@ -50,22 +51,13 @@ AdLedger::AdLedger(std::filesystem::path contentDir) : dir_(std::move(contentDir
 std::optional<AdLedger::Limits> AdLedger::LimitsOf(const std::string& adKey) {
   std::lock_guard lock(mutex_);
   if (!limits_) {
-    limits_.emplace();
-    std::vector<uint8_t> bytes;
-    if (!dir_.empty()) {
-      std::ifstream in(dir_ / "balance" / (std::string(MSP_Game_Base::SchemaName) + ".bytes"),
-                       std::ios::binary);
-      if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    try {
-      if (!bytes.empty())
-        if (auto rows = detail::DecodeStorePayload<MSP_Game_Base>(bytes))
-          for (const auto& [key, row] : *rows)
-            if (row && row->Var_2 && row->Var_2->size() >= 3)
-              limits_->emplace(key, Limits{(*row->Var_2)[0], (*row->Var_2)[1], (*row->Var_2)[2]});
-    } catch (const std::exception&) {
-      // A payload that does not read gives no key any limits: no video is offered.
-    }
+    // A payload that does not read throws, naming it, and is read again next time; a content
+    // without one gives no key any limits: no video is offered.
+    std::map<std::string, Limits> limits;
+    for (const auto& [key, row] : ReadContentRows<MSP_Game_Base>(dir_))
+      if (row && row->Var_2 && row->Var_2->size() >= 3)
+        limits.emplace(key, Limits{(*row->Var_2)[0], (*row->Var_2)[1], (*row->Var_2)[2]});
+    limits_ = std::move(limits);
   }
   const auto it = limits_->find(adKey);
   if (it == limits_->end()) return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "data/balance/MSPManagerSchemas.h"
 #include "data/balance/ProgressSchemas.h"
+#include "server/ContentRows.h"
 
 namespace halvane::server {
 
@@ -38,27 +39,18 @@ AutoRewardHunt::AutoRewardHunt(std::filesystem::path contentDir) : dir_(std::mov
 const std::map<std::string, AutoRewardHunt::Row>& AutoRewardHunt::Rows() {
   std::lock_guard lock(mutex_);
   if (!rows_) {
-    rows_.emplace();
-    std::vector<uint8_t> bytes;
-    if (!dir_.empty()) {
-      std::ifstream in(dir_ / "balance" / (std::string(MSP_AutoReward::SchemaName) + ".bytes"),
-                       std::ios::binary);
-      if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A payload that does not read throws, naming it, and is read again next time; a content
+    // without one gathers nothing: every rate is zero.
+    std::map<std::string, Row> kept;
+    for (const auto& [key, row] : ReadContentRows<MSP_AutoReward>(dir_)) {
+      if (!row) continue;
+      Row one;
+      one.var0 = row->Var_0;
+      if (row->Var_1) one.var1.assign(row->Var_1->begin(), row->Var_1->end());
+      if (row->Var_2) one.var2.assign(row->Var_2->begin(), row->Var_2->end());
+      kept.emplace(key, std::move(one));
     }
-    try {
-      if (!bytes.empty())
-        if (auto rows = detail::DecodeStorePayload<MSP_AutoReward>(bytes))
-          for (const auto& [key, row] : *rows) {
-            if (!row) continue;
-            Row kept;
-            kept.var0 = row->Var_0;
-            if (row->Var_1) kept.var1.assign(row->Var_1->begin(), row->Var_1->end());
-            if (row->Var_2) kept.var2.assign(row->Var_2->begin(), row->Var_2->end());
-            rows_->emplace(key, std::move(kept));
-          }
-    } catch (const std::exception&) {
-      // A payload that does not read gathers nothing: every rate is zero.
-    }
+    rows_ = std::move(kept);
   }
   return *rows_;
 }

@@ -1,6 +1,8 @@
 #include "server/BalanceRequests.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -34,15 +36,29 @@ int64_t PayloadTimestamp(const std::vector<uint8_t>& bytes) {
 
 // The answer to a cached (timestamp, size) pair for the file <folder>/<name>.bytes: Update with
 // the bytes, NoChange when the pair matches, NoData when there is no such file (or no safe name).
+// `packageKind` is the kind of package record the file holds, empty for a schema's payload. A file
+// that is there but does not read as one is handed to no client: it throws ContentPayloadError,
+// which refuses the request naming it.
 struct CacheAnswer {
   int32_t resType = NoData;
   int64_t timestamp = 0;
   std::string data;  // the bytes in Base64, for Update only
 
   static CacheAnswer For(const std::filesystem::path& folder, const std::string& name, int64_t timestamp,
-                         int64_t size) {
-    std::vector<uint8_t> bytes;
-    if (IsSchemaName(name) && !folder.empty()) bytes = ReadFileBytes(folder / (name + ".bytes"));
+                         int64_t size, std::string_view packageKind) {
+    if (!IsSchemaName(name) || folder.empty()) return {};
+    const std::filesystem::path file = folder / (name + ".bytes");
+    int error = 0;
+    const std::vector<uint8_t> bytes = ReadFileBytes(file, &error);
+    if (error == ENOENT || error == ENOTDIR) return {};
+    if (error != 0)
+      throw ContentPayloadError(file, std::string("it cannot be read: ") + std::strerror(error));
+    // Empty is damage for a payload the server has a record type for; a file of no known name is
+    // handed out as it is, and an empty one as none.
+    if (packageKind.empty())
+      CheckSchemaPayload(file, name, bytes);
+    else
+      CheckPackagePayload(file, packageKind, bytes);
     if (bytes.empty()) return {};
     const int64_t stamp = PayloadTimestamp(bytes);
     if (stamp == timestamp && size == static_cast<int64_t>(bytes.size())) return {NoChange, stamp, {}};
@@ -118,7 +134,7 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
         if (t != pair.end() && t->is_number_integer()) timestamp = t->get<int64_t>();
         if (s != pair.end() && s->is_number_integer()) size = s->get<int64_t>();
       }
-      const CacheAnswer answer = CacheAnswer::For(folder, name, timestamp, size);
+      const CacheAnswer answer = CacheAnswer::For(folder, name, timestamp, size, {});
       if (!first) text += ',';
       first = false;
       text += Json(name).dump();
@@ -133,15 +149,17 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
   const auto single = [&requests, contentDir](int32_t protocol, const char* kind) {
     const std::filesystem::path folder =
         contentDir.empty() ? std::filesystem::path() : contentDir / "packages" / kind;
-    requests.SetProtocolHandler(protocol, [folder](RequestContext& c) {
+    requests.SetProtocolHandler(protocol, [folder, kind](RequestContext& c) {
       const auto ask = c.body.find("data");
       std::string key;
       int64_t timestamp = 0, size = 0;
       if (ask == c.body.end() || !ReadPackageAsk(*ask, key, timestamp, size))
         return ProtocolAnswer::Refuse("no package key");
-      return AnswerOf(CacheAnswer::For(folder, key, timestamp, size));
+      return AnswerOf(CacheAnswer::For(folder, key, timestamp, size, kind));
     });
   };
+  // Each package is checked as it is first handed out: there are many, each needed by a few
+  // requests, so the server's start does not read them all.
   single(BalanceProtocol::GetStageBalanceData, "StageBalanceData");
   single(BalanceProtocol::GetFloorMapData, "FloorMapData");
   single(BalanceProtocol::GetChapterMonsterData, "ChapterMonsterData");
@@ -155,7 +173,7 @@ void RegisterBalanceRequests(GameRequests& requests, std::filesystem::path conte
       std::string key;
       int64_t timestamp = 0, size = 0;
       if (!ReadPackageAsk(ask, key, timestamp, size)) return ProtocolAnswer::Refuse("no package key");
-      data[key] = CacheAnswer::For(heroes, key, timestamp, size).ToJson();
+      data[key] = CacheAnswer::For(heroes, key, timestamp, size, "IngameHeroData").ToJson();
     }
     return ProtocolAnswer::Ok(Json{{"data", std::move(data)}});
   });

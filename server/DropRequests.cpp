@@ -4,8 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -46,12 +44,6 @@ bool IsPlainName(const std::string& name) {
   if (name.empty() || name.size() > MaxNameLength) return false;
   return std::all_of(name.begin(), name.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-}
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The item schema a drop's key belongs to, by its prefix.
@@ -104,11 +96,15 @@ class DropRoller::Content {
     if (const auto it = floors_.find(key); it != floors_.end()) return it->second;
     RecordPtr<MSP_PackageData_FloorMapData> record;
     if (!dir_.empty() && IsPlainName(key)) {
-      const std::vector<uint8_t> bytes = ReadBytes(dir_ / "packages" / "FloorMapData" / (key + ".bytes"));
-      std::string error;
-      if (!bytes.empty())
-        if (auto decoded = serialization::Decode<MSP_PackageData_FloorMapData>(bytes, &error))
-          record = std::make_shared<MSP_PackageData_FloorMapData>(std::move(*decoded));
+      // A floor the content lacks has no record; one that is there but does not read refuses
+      // the request, naming it.
+      const std::filesystem::path file = PackagePayloadFile(dir_, "FloorMapData", key);
+      if (const std::optional<std::vector<uint8_t>> bytes = ReadContentFile(file)) {
+        std::string error;
+        auto decoded = serialization::Decode<MSP_PackageData_FloorMapData>(*bytes, &error);
+        if (!decoded) throw ContentPayloadError(file, error);
+        record = std::make_shared<MSP_PackageData_FloorMapData>(std::move(*decoded));
+      }
     }
     // Only records the content has are kept: keys a client makes up must not grow the cache.
     if (record) floors_.emplace(key, record);
@@ -119,8 +115,9 @@ class DropRoller::Content {
   std::shared_ptr<const MSP_TileDataSet> NormalRoom() {
     std::lock_guard lock(mutex_);
     if (normalRoomRead_) return normalRoom_;
-    normalRoomRead_ = true;
+    // Read once it reads: a payload that does not read throws, and is read again next time.
     const SchemaDictionary<MSP_Game_Base> rows = Load<MSP_Game_Base>();
+    normalRoomRead_ = true;
     const auto row = rows.find(std::string(GameBaseKey::MapData_NormalStageDefault));
     if (row == rows.end() || !row->second) return nullptr;
     const std::optional<std::vector<uint8_t>> bytes = base::Base64Decode(row->second->Var_5.str());
@@ -135,10 +132,8 @@ class DropRoller::Content {
   const EquipmentRows& Equipment() {
     std::lock_guard lock(mutex_);
     if (!equipment_)
-      equipment_ = EquipmentRows::Read([this](std::string_view schema) {
-        return dir_.empty() ? std::vector<uint8_t>{}
-                            : ReadBytes(dir_ / "balance" / (std::string(schema) + ".bytes"));
-      });
+      equipment_ =
+          EquipmentRows::Read([this](std::string_view schema) { return ReadSchemaPayload(dir_, schema); });
     return *equipment_;
   }
   const SchemaDictionary<MSP_Monster_Drop>& DropTables() { return Cached(drops_); }

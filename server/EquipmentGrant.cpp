@@ -10,6 +10,7 @@
 #include "data/balance/HeroCostumeStats.h"
 #include "data/balance/MSPManagerSchemas.h"
 #include "data/serialization/Serializer.h"
+#include "server/ContentRows.h"
 
 namespace halvane::server {
 
@@ -19,11 +20,9 @@ template <class T>
 SchemaDictionary<T> Decode(const std::function<std::vector<uint8_t>(std::string_view)>& payload) {
   const std::vector<uint8_t> bytes = payload(T::SchemaName);
   if (bytes.empty()) return {};
-  try {
-    return detail::DecodeStorePayload<T>(bytes).value_or(SchemaDictionary<T>{});
-  } catch (const std::exception&) {
-    return {};
-  }
+  // The bytes come checked (ReadSchemaPayload); should they not decode all the same, the grant is
+  // refused, naming the schema, rather than made without the rows.
+  return DecodeContentRows<T>(SchemaPayloadFile("", T::SchemaName), bytes);
 }
 
 template <class Row>

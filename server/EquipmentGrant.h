@@ -28,8 +28,8 @@ struct EquipmentRows {
   SchemaDictionary<MSP_Item_Armor_Glove> gloves;
   SchemaDictionary<MSP_Item_Armor_Boot> boots;
 
-  // `payload(schema)` gives a schema's payload bytes, empty when the content has none; a payload
-  // that does not read holds no rows.
+  // `payload(schema)` gives a schema's payload bytes, empty when the content has none, checked as
+  // ReadSchemaPayload checks them; a payload that does not read throws ContentPayloadError.
   static EquipmentRows Read(const std::function<std::vector<uint8_t>(std::string_view schema)>& payload);
 };
 

@@ -10,6 +10,7 @@
 #include "platform/LogSink.h"
 #include "platform/msgpack/MsgPackError.h"
 #include "server/AccountRequests.h"
+#include "server/ContentRows.h"
 #include "server/Envelope.h"
 #include "server/RefusedProtocols.h"
 #include "server/RequestLimits.h"
@@ -17,8 +18,9 @@
 namespace halvane::server {
 
 namespace {
-// A store that fails answers its requests with a refusal; the cause goes on the server's log,
-// once per distinct message, so a failing file is named without a line per request.
+// A store that fails, or a content payload that does not read, answers its requests with a
+// refusal; the cause goes on the server's log, once per distinct message, so a failing file is
+// named without a line per request.
 void ReportStoreFailure(const std::exception& e) {
   static std::mutex mutex;
   static std::set<std::string> said;
@@ -665,6 +667,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   bool tooLarge = false;
   std::optional<int32_t> loggedIn;
   std::optional<int64_t> loginClaimedAt;  // when the ended sessions were stored with the change
+  std::optional<std::string> contentRefusal;  // a content payload the request needs does not read
   // A request that may only read runs on the reading connection, in one read transaction (one
   // committed state throughout, as if it ran alone). Where it would change anything it is undone
   // and runs again below, on the writing connection, as every other request does.
@@ -694,6 +697,10 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       // A change refused by the reading connection is no failure: it runs again on the writing one.
       if (!store.RefusedAsReadOnly()) ReportStoreFailure(e);
       store.Rollback();
+    } catch (const ContentPayloadError& e) {
+      ReportStoreFailure(e);
+      store.Rollback();
+      contentRefusal = e.what();
     } catch (...) {
       // Nothing of a failed request stays; the client may send it again.
       store.Rollback();
@@ -761,6 +768,10 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       } catch (const StoreError& e) {
         ReportStoreFailure(e);
         store_->RollbackPart();
+      } catch (const ContentPayloadError& e) {
+        ReportStoreFailure(e);
+        store_->RollbackPart();
+        contentRefusal = e.what();
       } catch (...) {
         // Nothing of a failed request stays; the client may send it again.
         store_->RollbackPart();
@@ -776,6 +787,8 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   }
   if (retryLater) return Answer(ResponseCode::DuplicatedRequest, std::nullopt, std::nullopt, started);
   if (tooLarge) return refuse(RequestLimits::AnswerTooLarge);
+  // The payload is named to the client: its Fail says which file of the content does not read.
+  if (contentRefusal && !carriedOut) return refuse(std::move(*contentRefusal));
   if (!carriedOut) return refuse("the request could not be carried out");
   if (loggedIn) {
     // The sessions the login ended were stored with it; one that began or changed since (another

@@ -1,7 +1,6 @@
 #include "server/GameServer.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -30,35 +29,6 @@
 #include "server/TutorialRequests.h"
 
 namespace halvane::server {
-
-namespace {
-
-// Why one of the content build's schema payloads does not decode, naming its file, or empty. A
-// request that reads a payload takes a damaged one for no rows and grants nothing from it, so a
-// server on damaged content does not start.
-std::string ContentPayloadProblem(const std::filesystem::path& contentDir) {
-  if (contentDir.empty()) return {};
-  std::string problem;
-  const auto check = [&]<class T>() {
-    if (!problem.empty()) return;
-    const std::filesystem::path file = contentDir / "balance" / (std::string(T::SchemaName) + ".bytes");
-    std::error_code missing;
-    if (!std::filesystem::exists(file, missing)) return;
-    const std::vector<uint8_t> bytes = ReadFileBytes(file);
-    try {
-      if (bytes.empty()) throw std::invalid_argument("no bytes");
-      (void)detail::DecodeStorePayload<T>(bytes);
-    } catch (const std::exception& e) {
-      problem = "the content payload " + file.string() + " does not decode (" + e.what() + ")";
-    }
-  };
-#define HALVANE_CHECK_PAYLOAD_(name) check.template operator()<MSP_##name>();
-  HALVANE_BALANCE_SCHEMAS(HALVANE_CHECK_PAYLOAD_)
-#undef HALVANE_CHECK_PAYLOAD_
-  return problem;
-}
-
-}  // namespace
 
 GameServer::GameServer(GameServerOptions options)
     : options_(std::move(options)),
@@ -141,7 +111,9 @@ bool GameServer::Start() {
     error_ = "no content folder at " + options_.contentDir.string();
     return false;
   }
-  if (std::string problem = ContentPayloadProblem(options_.contentDir); !problem.empty()) {
+  // A schema payload that does not read stops the start, naming it: the requests that read it
+  // would be refused one after another.
+  if (std::string problem = SchemaPayloadProblem(options_.contentDir); !problem.empty()) {
     error_ = std::move(problem);
     return false;
   }

@@ -107,7 +107,7 @@ class SurveyRows {
 
   RecordPtr<MSP_Survey> Find(const std::string& key) {
     std::lock_guard lock(mutex_);
-    // A payload that does not read holds no question: no answer earns anything.
+    // A payload that does not read refuses the answer, naming it (and is read again next time).
     if (!rows_) rows_ = ReadContentRows<MSP_Survey>(dir_);
     const auto it = rows_->find(key);
     return it != rows_->end() ? it->second : RecordPtr<MSP_Survey>();
@@ -126,7 +126,7 @@ class GameBaseAmount {
   int32_t Diamonds() {
     std::lock_guard lock(mutex_);
     if (!amount_) {
-      // A payload that does not read grants nothing.
+      // A payload that does not read refuses the request, naming it.
       const SchemaDictionary<MSP_Game_Base> rows = ReadContentRows<MSP_Game_Base>(dir_);
       const auto it = rows.find(key_);
       amount_ = it != rows.end() && it->second ? it->second->Var_0 : 0;

@@ -125,13 +125,14 @@ class Content {
     return made;
   }
 
-  // The payload bytes of a schema; empty when the content has none.
+  // The payload bytes of a schema; empty when the content has none. A payload that is there but
+  // does not read throws ContentPayloadError, naming it, and is read again on the next ask.
   const std::vector<uint8_t>& Payload(const std::string& schema) {
     std::lock_guard lock(mutex_);
     auto it = payloads_.find(schema);
     if (it != payloads_.end()) return it->second;
     std::vector<uint8_t> bytes;
-    if (!dir_.empty() && IsPlainName(schema)) bytes = ReadFileBytes(dir_ / "balance" / (schema + ".bytes"));
+    if (IsPlainName(schema)) bytes = ReadSchemaPayload(dir_, schema);
     // Only what the content has is kept: names a client makes up must not grow the cache.
     static const std::vector<uint8_t> none;
     if (bytes.empty()) return none;
@@ -155,11 +156,7 @@ class Content {
   SchemaDictionary<T> Rows() {
     const std::vector<uint8_t>& payload = Payload(std::string(T::SchemaName));
     if (payload.empty()) return {};
-    try {
-      return detail::DecodeStorePayload<T>(payload).value_or(SchemaDictionary<T>{});
-    } catch (const std::exception&) {
-      return {};
-    }
+    return DecodeContentRows<T>(SchemaPayloadFile(dir_, T::SchemaName), payload);
   }
 
   // The equipment rows decoded once the content has all of them: every stage report and box
@@ -240,8 +237,10 @@ class Content {
           index.emplace(std::move(rowKey), std::make_pair(start, reader.Position()));
         }
       }
-    } catch (const std::exception&) {
-      // A payload that does not read holds the rows read before the fault.
+    } catch (const std::exception& e) {
+      // Checked as it was read, a payload does not fail here; should it, no row is handed out
+      // of it (a part of the rows would read as the others missing).
+      throw ContentPayloadError(SchemaPayloadFile(dir_, schema), e.what());
     }
     return indexes_.emplace(schema, std::move(index)).first->second;
   }

@@ -8,6 +8,7 @@
 
 #include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
+#include "server/ContentRows.h"
 
 namespace halvane::server {
 
@@ -130,20 +131,9 @@ bool IsAllowedNickName(std::string_view text) {
 
 std::vector<ServerRegion> ReadServerRegions(const std::filesystem::path& contentDir) {
   std::vector<ServerRegion> regions;
-  if (contentDir.empty()) return regions;
-  std::ifstream in(contentDir / "balance" / (std::string(MSP_Game_Base::SchemaName) + ".bytes"),
-                   std::ios::binary);
-  if (!in) return regions;
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::optional<SchemaDictionary<MSP_Game_Base>> rows;
-  try {
-    rows = detail::DecodeStorePayload<MSP_Game_Base>(bytes);
-  } catch (const std::exception&) {
-    return regions;
-  }
-  if (!rows) return regions;
-  const auto row = rows->find("Game_Base_ServerChange");
-  if (row == rows->end() || !row->second || !row->second->Var_3) return regions;
+  const SchemaDictionary<MSP_Game_Base> rows = ReadContentRows<MSP_Game_Base>(contentDir);
+  const auto row = rows.find("Game_Base_ServerChange");
+  if (row == rows.end() || !row->second || !row->second->Var_3) return regions;
   const auto& ranges = *row->second->Var_3;
   const auto* counts = row->second->Var_4 ? &*row->second->Var_4 : nullptr;
   for (size_t i = 0; i < ranges.size(); ++i) {

@@ -43,6 +43,7 @@ struct ServerRegion {
     return first <= server && server <= last && server <= static_cast<int64_t>(first) + count - 1;
   }
 };
+// None without the row; a Game_Base payload that does not read throws ContentPayloadError.
 std::vector<ServerRegion> ReadServerRegions(const std::filesystem::path& contentDir);
 
 }  // namespace halvane::server

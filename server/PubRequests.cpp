@@ -12,6 +12,7 @@
 #include "data/balance/BuffSchemas.h"
 #include "data/balance/ConsumableSchemas.h"
 #include "data/balance/MSPManagerSchemas.h"
+#include "server/ContentRows.h"
 
 namespace halvane::server {
 
@@ -60,20 +61,9 @@ class PubContent {
   template <class T>
   const SchemaDictionary<T>& Cached(std::optional<SchemaDictionary<T>>& slot) {
     std::lock_guard lock(mutex_);
-    if (!slot) {
-      slot.emplace();
-      if (!dir_.empty()) {
-        std::ifstream in(dir_ / "balance" / (std::string(T::SchemaName) + ".bytes"), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-        try {
-          if (!bytes.empty())
-            if (auto rows = detail::DecodeStorePayload<T>(bytes)) *slot = std::move(*rows);
-        } catch (const std::exception&) {
-          // A payload that does not read holds no rows: the pub grants nothing.
-        }
-      }
-    }
+    // A payload that does not read throws, naming it, and is read again next time; a content
+    // without one holds no rows: the pub grants nothing.
+    if (!slot) slot = ReadContentRows<T>(dir_);
     return *slot;
   }
 

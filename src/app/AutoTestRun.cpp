@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/PassPlayWatch.h"
 #include "base/Format.h"
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/Player.h"
@@ -52,36 +53,6 @@ constexpr double LobbyLimitSeconds = 120;
 // Simulated seconds a popup left over the returned lobby (a level-up list, an offer) stays before
 // the run taps it away as a tester would.
 constexpr double LeftPopupSeconds = 3;
-// Simulated seconds a stage plays before the party's HP is watched.
-constexpr double PartyWatchSeconds = 0.25;
-
-// The whole party's HP as a share of its full HP (fallen heroes count with none), or none
-// while no hero stands.
-std::optional<float> PartyHpShare() {
-  PlayerManager* party = PlayerManager::Current();
-  if (!party) return std::nullopt;
-  float hp = 0, maxHp = 0;
-  for (const engine::Ref<AIActor>& hero : party->playerList()) {
-    const AIActor* shown = hero.Get();
-    if (!shown || shown->maxHp <= 0) continue;
-    hp += std::max(shown->hp, 0.0f);
-    maxHp += shown->maxHp;
-  }
-  if (maxHp <= 0) return std::nullopt;
-  return hp / maxHp;
-}
-
-// The in-stage choice screens the chapter play tells in its report, by popup name.
-constexpr std::string_view ChoiceScreens[] = {"UI_AbilityPopup",
-                                              "UI_Popup_SelectShot",
-                                              "UI_Popup_SelectShot_Twice",
-                                              "UI_Popup_SelectShot_BinGo",
-                                              "UI_Popup_SelectShot_Tripple",
-                                              "UI_Popup_SelectShot_ClearBoss",
-                                              "UI_Popup_SelectShot_ClearFinalBoss",
-                                              "UI_PopUp_MiniMap_SelectWay",
-                                              "UI_PopUp_Pub_GetReward"};
-
 bool ActiveNow(const engine::Component* component) {
   return component && component->gameObject() && component->gameObject()->activeInHierarchy();
 }
@@ -204,12 +175,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   std::string shownStage;
   // The kills of the stage when its last room line was printed: a room's line tells its own.
   int32_t killsBefore = 0;
-  // The party's lowest HP share in the stage being played, and the floors it has reached.
-  std::optional<float> lowestParty;
-  int32_t floorsPlayed = 0;
-  // The choice screens met in the stage being played, in order, and those open in the last frame.
-  std::vector<std::string> screensMet;
-  std::vector<std::string_view> screensOpen;
+  // The floors, choice screens and the party's lowest HP of the stage being played.
+  PassPlayWatch passPlay;
   // The hero's HP as last seen, written out only when a line shows it (not on every frame).
   struct HeroHp {
     bool seen = false;
@@ -240,9 +207,10 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
           "floors {7}, lowest party HP {8}",
           stageName(log.chapter, log.stage), EnumToString(log.stageResult),
           GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items, equipment,
-          granted.empty() ? std::string("none") : granted, heroHp.Text(), floorsPlayed,
-          lowestParty ? base::Format("{0}%", std::round(*lowestParty * 100)) : std::string("-")));
-      manager->SetPassPlay(shownReports, AutoTestManager::PassPlay{floorsPlayed, screensMet, lowestParty});
+          granted.empty() ? std::string("none") : granted, heroHp.Text(), passPlay.floors(),
+          passPlay.lowestPartyHp() ? base::Format("{0}%", std::round(*passPlay.lowestPartyHp() * 100))
+                                   : std::string("-")));
+      manager->SetPassPlay(shownReports, passPlay.Play());
     }
   };
   // The played stage's key, made again only when the stage changes.
@@ -250,7 +218,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   std::string playedKeyText;
   const std::string noKey;
   bool roadSeen = false, inStageSeen = false, roadBegan = false, autoMoveSet = false, awaySeen = false;
-  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0, playingSeconds = 0;
+  double stageSeconds = 0, lobbySeconds = 0, leftPopupSeconds = 0;
   int32_t stages = 0;
   int code = AutoTestAllWon;
   ExitWalk exitWalk;
@@ -284,10 +252,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       heroHp = {};
       roadBegan = true;
       killsBefore = 0;
-      lowestParty.reset();
-      floorsPlayed = 0;
-      playingSeconds = 0;
-      screensMet.clear();
+      passPlay.Reset();
       if (lobby->isInitialized()) run.StartTheClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
@@ -302,10 +267,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         stageSeconds = 0;
         shownFloor = -1;
         killsBefore = 0;
-        lowestParty.reset();
-        floorsPlayed = 0;
-        playingSeconds = 0;
-        screensMet.clear();
+        passPlay.Reset();
         // Loaded from the stage before: this one begins where that one's teardown ended.
         if (hooks.onMoment) hooks.onMoment("stage", "");
       }
@@ -368,14 +330,6 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         playedKeyText = stageName(played->chapterLevel, played->level);
       }
       const std::string& playedKey = played ? playedKeyText : noKey;
-      // The party is watched once the stage has played a moment: its heroes are set up (their HP
-      // is the new stage's, not the last one's) a few frames after the stage starts playing.
-      playingSeconds = playing ? playingSeconds + FrameSeconds : playingSeconds;
-      if (played && playing && playingSeconds >= PartyWatchSeconds) {
-        floorsPlayed = std::max(floorsPlayed, played->floorLevel);
-        if (const std::optional<float> share = PartyHpShare())
-          lowestParty = lowestParty ? std::min(*lowestParty, *share) : *share;
-      }
       // A room's line is printed as it is cleared, with the kills it took and the HP it left.
       const bool cleared =
           owner && owner->StageProgressCondition == GameDefine::StageProgressCondition::Clear;
@@ -390,15 +344,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
                            shownFloor, rooms, kills - killsBefore, heroHp.Text()));
         killsBefore = kills;
       }
-      if (popUps) {
-        std::vector<std::string_view> open;
-        for (const std::string_view screen : ChoiceScreens)
-          if (popUps->CheckIsView(screen)) open.push_back(screen);
-        for (const std::string_view screen : open)
-          if (std::find(screensOpen.begin(), screensOpen.end(), screen) == screensOpen.end())
-            screensMet.emplace_back(screen);
-        screensOpen = std::move(open);
-      }
+      passPlay.Frame(playing, FrameSeconds, played.get(), popUps);
       // A cleared room's way on is walked to as a player walks the party out.
       exitWalk.Step();
       // A play limit the caller sets replaces the stage row's, so the HUD counts it down.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/ChapterScreenWatch.h"
+#include "app/PassPlayWatch.h"
 #include "app/WindowMode.h"
 #include "base/Format.h"
 #include "common/EnumInfo.h"
@@ -36,6 +37,7 @@
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/FixedRate.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 
@@ -210,11 +212,10 @@ std::string ChapterPlayedKey() {
   return played ? StageDataSet::StageKey(played->chapterLevel, played->level) : std::string("stage");
 }
 
-}  // namespace
-
-int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestOptions& options,
-                     std::FILE* out, std::optional<uint64_t> seed, const fs::path& screenshotDir,
-                     const TestStageHooks& hooks) {
+// The chapter's stages played, each reported to the hub's manager as a pass; the run's exit code.
+int PlayWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestOptions& options,
+                      std::FILE* out, std::optional<uint64_t> seed, const fs::path& screenshotDir,
+                      const TestStageHooks& hooks) {
   const auto print = [out](const std::string& line) {
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
@@ -249,7 +250,10 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
     std::error_code error;
     fs::create_directories(screenshotDir, error);
   }
-
+  // Each stage is reported as the headless play reports its passes, in the same files.
+  manager->reportFolder = options.reportDir;
+  manager->reportOut = out;
+  UIPopUpManagerLink* popUps = core->uiPopUpManager.Get();
   TutorialClicker tutorial(window, print);
   ChapterScreenWatch screens(window, screenshotDir, print);
   DrawnTextCheck drawnTexts(print);
@@ -259,6 +263,7 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
     bool played = false;
     std::optional<float> timerFirst, timerLast;
     std::string key;
+    PassPlayWatch passPlay;
     TestStageHooks stage = hooks;
     stage.playTutorials = true;
     screens.SetPlace(place + pass);
@@ -278,9 +283,12 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
       if (hooks.onFrame) hooks.onFrame(simulated);
       const StageManager* owner = StageManager::Current();
       InGame* game = InGame::Instance();
-      if (!owner || !game || owner->StageProgressCondition != GameDefine::StageProgressCondition::Progress ||
-          game->IsTransiting())
-        return;
+      const bool playing = owner && game &&
+                           owner->StageProgressCondition == GameDefine::StageProgressCondition::Progress &&
+                           !game->IsTransiting();
+      // The choice screens open while play waits for them: they are watched on every frame.
+      if (game) passPlay.Frame(playing, detail::FrameSeconds, InGame::stageData().get(), popUps);
+      if (!playing) return;
       played = true;
       key = ChapterPlayedKey();
       if (const UI_Top_StageInfo* timer = ChapterHudTimer(); timer && timer->HasStageTimer) {
@@ -308,7 +316,11 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
         print("Screenshot " + moment + ": not saved (" + why + ")");
       }
     };
+    manager->BeginPlayedPass(options.chapter,
+                             StageDataUtils::GetChapterStartStage(options.chapter) + place + pass - 1);
     const int code = RunLobbyStart(engine, out, seed, stage);
+    // The end writes the files again and names a failure; a stage's own write keeps them fresh.
+    (void)manager->EndPlayedPass(passPlay.Play());
     if (code != TestStageWon && !screenshotDir.empty()) {
       // Where the stage stood when it went wrong, for whoever reads the run's lines.
       const fs::path file = screenshotDir / base::Format("stage-{0}-stopped.png", place + pass);
@@ -337,6 +349,31 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
   print(base::Format("Auto test: {0} of {1} stages won in the window, {2} tutorial clicks", won, stages,
                      tutorial.clicks()));
   return won == stages ? AutoTestAllWon : AutoTestNotWon;
+}
+
+}  // namespace
+
+int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestOptions& options,
+                     std::FILE* out, std::optional<uint64_t> seed, const fs::path& screenshotDir,
+                     const TestStageHooks& hooks) {
+  const int code = PlayWindowChapter(engine, window, options, out, seed, screenshotDir, hooks);
+  Core* core = Core::Instance();
+  AutoTestManager* manager = core ? core->autoTestManager.Get() : nullptr;
+  if (!manager) return code;  // said so as the play began
+  const auto print = [out](const std::string& line) {
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+  };
+  // The files exist whatever ended the run, with the stages it played; as in the headless play, a
+  // report that cannot be written fails the run.
+  const std::string reportProblem = manager->WriteReportFiles();
+  if (!reportProblem.empty()) {
+    print("halvane: --report: " + reportProblem);
+    return AutoTestNotWon;
+  }
+  print("Auto test report: " + (options.reportDir / AutoTestManager::ReportJsonFile).string() + ", " +
+        (options.reportDir / AutoTestManager::ReportTextFile).string());
+  return code;
 }
 
 }  // namespace halvane::app

@@ -87,6 +87,10 @@ class TestModeLinks final : public ActorAutoTestLink, public RatingTestModeLink,
     const AutoTestManager* manager = Manager();
     return manager && manager->CheckInGameAutoProgress();
   }
+  bool RecordsInGameResult() const override {
+    const AutoTestManager* manager = Manager();
+    return manager && (manager->CheckInGameAutoProgress() || manager->PlayedPassOpen());
+  }
   void SetTestLogData_GameResult(bool won) override {
     if (AutoTestManager* manager = Manager())
       manager->SetTestLogData_GameResult(won ? AutoTestManager::TryType::Win
@@ -610,8 +614,38 @@ void AutoTestManager::LogDatas() {
   if (CurrentAutoTest != AutoTestingType::InGame) return;
   const AutoTestLog_InGame* log = InGameLog();
   if (!log) return;
+  // The run's end writes them again and names a failure; a pass's own write only keeps them fresh.
+  (void)AddReport(CurrentTestCount, *log, std::nullopt);
+}
+
+void AutoTestManager::BeginPlayedPass(int32_t chapter, int32_t stage) {
+  auto log = std::make_shared<AutoTestLog_InGame>();
+  UserSecureDataManager* store = Store();
+  log->chapter = chapter;
+  log->stage = stage;
+  log->StartTime = GameUtils::GetGameTime();
+  log->level = store ? store->GetHeroLevel() : 0;
+  log->finalStatus = std::vector<int32_t>();
+  AutoTestLogs[AutoTestingType::InGame] = std::move(log);
+  resultFed_ = false;
+  playedPass_ = true;
+}
+
+std::string AutoTestManager::EndPlayedPass(std::optional<PassPlay> play) {
+  if (!playedPass_) return {};
+  playedPass_ = false;
+  const AutoTestLog_InGame* log = InGameLog();
+  if (!log) return {};
+  // A record the result did not feed still holds what BeginPlayedPass set: tried, no time or
+  // rewards.
+  return AddReport(static_cast<int32_t>(reports_.size()) + 1, *log, std::move(play));
+}
+
+std::string AutoTestManager::AddReport(int32_t pass, const AutoTestLog_InGame& record,
+                                       std::optional<PassPlay> play) {
+  const AutoTestLog_InGame* log = &record;
   std::string text;
-  text += base::Format("오토테스트 / 결과  {0}번째", CurrentTestCount) + "\n";
+  text += base::Format("오토테스트 / 결과  {0}번째", pass) + "\n";
   text += "시작시간 : " + log->StartTime.ToString("yyyy/MM/dd") + "\n";
   text += base::Format("레벨 : {0}", log->level) + "\n";
   text += base::Format("챕터 : {0}", log->chapter) + "\n";
@@ -630,8 +664,9 @@ void AutoTestManager::LogDatas() {
   GameUtils::Log(text);
 
   PassReport report;
-  report.pass = CurrentTestCount;
+  report.pass = pass;
   report.record = *log;
+  report.play = std::move(play);
   // A copy of the equipment as it stood: the running result's dictionary moves on.
   report.record.obtainedEquips = std::make_shared<base::OrderedMap<int32_t, double>>(
       log->obtainedEquips ? *log->obtainedEquips : base::OrderedMap<int32_t, double>());
@@ -641,8 +676,7 @@ void AutoTestManager::LogDatas() {
     std::fputs(text.c_str(), reportOut);
     std::fflush(reportOut);
   }
-  // The run's end writes them again and names a failure; a pass's own write only keeps them fresh.
-  (void)WriteReportFiles();
+  return WriteReportFiles();
 }
 
 void AutoTestManager::SetPassPlay(size_t index, PassPlay play) {

@@ -166,6 +166,17 @@ class AutoTestManager final : public engine::Component {
   // The entry of a pass's stage was refused by the game server: the pass cannot go on.
   bool StartRefused() const { return startRefused_; }
 
+  // ---- a pass another runner plays ----
+  // The window's chapter play takes the lobby's road itself, so no pass of the manager's own runs.
+  // BeginPlayedPass opens the record of a pass of `chapter`'s stage at global level `stage`, which
+  // the stage flow's result then feeds as it feeds a pass of the manager's; EndPlayedPass reports
+  // it as LogDatas reports one (with the runner's view of its play), numbered after the passes so
+  // far, and writes the report files again. A pass whose result was not fed is reported as tried
+  // (Try), naming its stage. Returns why a report file was not written, empty when both were.
+  void BeginPlayedPass(int32_t chapter, int32_t stage);
+  std::string EndPlayedPass(std::optional<PassPlay> play);
+  bool PlayedPassOpen() const { return playedPass_; }
+
   // ---- stage by stage ----
   // When set, pass n plays the chapter's stage at this place (1 is the chapter's first stage)
   // plus n - 1 instead of the first stage every time, and a pass that is not won ends the run:
@@ -216,7 +227,11 @@ class AutoTestManager final : public engine::Component {
   void SetDifficultyLabel();
 
   std::vector<engine::Subscription> waits_;
+  // The pass's text printed and kept with its record; the report files written again.
+  std::string AddReport(int32_t pass, const AutoTestLog_InGame& log, std::optional<PassPlay> play);
+
   std::vector<PassReport> reports_;
+  bool playedPass_ = false;  // a pass another runner plays is open
   bool startRefused_ = false;
   bool resultFed_ = false;  // the stage flow fed the current pass's result
   bool passOpen_ = false;   // a pass's chapter play has begun and the pass has not ended

@@ -237,6 +237,50 @@ TEST_F(ProgramStart, ADamagedContentFileIsNamedByItsPath) {
   }
 }
 
+// A payload of the content build damaged on the disk, played against the local server: a schema's
+// stops the start, a stage package the lobby's road where it is needed, each naming the file and
+// where decoding failed, never a play that goes on without the rows.
+TEST_F(ProgramStart, ADamagedPayloadIsNamedAtTheStartOrWhereThePlayNeedsIt) {
+  const fs::path built = fs::path(HALVANE_BUILD_DIR) / "content";
+  const fs::path content = temp_.path() / "content";
+  fs::create_directories(content);
+  for (const char* folder : {"balance", "packages"})
+    fs::copy(built / folder, content / folder, fs::copy_options::recursive);
+  // The local copies and pictures as the build wrote them; the server answers from beside them.
+  fs::create_directory_symlink(built / "resources", content / "resources");
+  struct Case {
+    const char* file;
+    std::vector<std::string> args;
+    std::string said;  // what the line naming the file begins with
+  };
+  const Case cases[] = {
+      {"balance/Game_Base.bytes", {}, "halvane: the local game server did not start: "},
+      {"packages/StageBalanceData/Chapter1_Stage1.bytes",
+       {"--lobby-start", "--seed", "1"},
+       "halvane: --lobby-start: the start button opened no stage card (GetPackageData_StageBalanceData "
+       "refused: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path file = content / c.file;
+    const std::string whole = ReadAll(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(),
+                {"--data-dir", (temp_.path() / ("data-" + fs::path(c.file).stem().string())).string()});
+    const Outcome run =
+        RunHere(Program(), temp_.path(), {"HALVANE_RESOURCES_DIR=" + (content / "resources").string()}, args);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
+    // The start's line is an error's; the play's, the run's last word on its output.
+    const std::string said = run.out + run.err;
+    EXPECT_EQ(1, run.exit) << said;
+    EXPECT_NE(std::string::npos,
+              said.find(c.said + "the content payload " + file.string() + " does not decode ("))
+        << said;
+    EXPECT_NE(std::string::npos, said.find(" at byte ")) << said;
+  }
+}
+
 TEST_F(ProgramStart, AReadOnlyDataFolderStopsTheStart) {
   if (::geteuid() == 0) GTEST_SKIP() << "file modes do not bind the super-user";
   const fs::path data = temp_.path() / "read-only";

@@ -3,7 +3,7 @@
 // offscreen driver: every stage's play starts, its HUD timer moves and its won result comes; the
 // pictures of its lobby, stage card, line-up, fight and result and of the hero detail show a room
 // drawn and no picture missing; no screen the play opened lays out a fault; and no text on screen
-// keeps a placeholder or a raw float.
+// keeps a placeholder or a raw float; the report files hold each stage as the headless play's do.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -135,6 +135,24 @@ TEST(WindowChapter, ANewAccountPlaysChapterOneToStageFiveInTheWindow) {
   EXPECT_EQ(std::string::npos, text.find("no template at")) << text;
   EXPECT_EQ(std::string::npos, text.find("no image")) << text;
   EXPECT_NE(std::string::npos, text.find("Auto test: 5 of 5 stages won in the window")) << text;
+  // Each stage is in the report files, as the headless play writes them, and the run says where.
+  const fs::path json = temp.path() / "auto-test-report.json";
+  const fs::path report = temp.path() / "auto-test-report.txt";
+  EXPECT_NE(std::string::npos,
+            text.find("Auto test report: " + json.string() + ", " + report.string()))
+      << text;
+  const std::string passes = FileText(json), written = FileText(report);
+  for (int stage = 1; stage <= 5; ++stage) {
+    SCOPED_TRACE(stage);
+    const std::string key = "Chapter1_Stage" + std::to_string(stage);
+    EXPECT_NE(std::string::npos, passes.find("\"stageKey\": \"" + key + "\"")) << passes;
+    EXPECT_NE(std::string::npos, written.find("== pass " + std::to_string(stage) + ": " + key + " ==")) << written;
+  }
+  size_t won = 0;
+  for (size_t at = passes.find("\"stageResult\": \"Win\""); at != std::string::npos;
+       at = passes.find("\"stageResult\": \"Win\"", at + 1))
+    ++won;
+  EXPECT_EQ(5u, won) << passes;
 }
 
 }  // namespace

@@ -3,14 +3,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "NetFixture.h"
+#include "base/Base64.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/MSP_PackageData_IngameHeroData.h"
 #include "data/serialization/Serializer.h"
 #include "net/AssetDownloadLink.h"
 #include "net/ProtocolBodies.h"
 #include "net/SignalRManager.h"
+#include "server/BalanceRequests.h"
 #include "server/GameServer.h"
 #include "server/NetTestSupport.h"
 
@@ -138,6 +141,19 @@ TEST_F(PackageFetchTest, AMissingPackageIsNullAndAskedForAgain) {
 }
 
 TEST_F(PackageFetchTest, HeroPackagesThatDoNotReadAreSkippedAndTheOthersMerged) {
+  // A server that hands out the bytes as they are (the local one refuses the list, naming the
+  // package that does not read): each hero's file, none for a hero without one.
+  server->Requests().SetProtocolHandler(server::BalanceProtocol::GetIngameHeroData, [this](server::RequestContext& c) {
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    for (const auto& ask : c.body.at("data")) {
+      const std::string key = ask.at("key").get<std::string>();
+      std::ifstream in(content / "packages" / "IngameHeroData" / (key + ".bytes"), std::ios::binary);
+      const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      data[key] = bytes.empty() ? nlohmann::ordered_json{{"resType", 0}, {"timestamp", 0}, {"data", nullptr}}
+                                : nlohmann::ordered_json{{"resType", 1}, {"timestamp", 1}, {"data", base::Base64Encode(bytes)}};
+    }
+    return server::ProtocolAnswer::Ok(nlohmann::ordered_json{{"data", std::move(data)}});
+  });
   EXPECT_TRUE(Await(manager->GetPackageData_IngameHeroDataAsync({"Costume_A", "Costume_B", "Costume_None"})));
   EXPECT_EQ(1, invocations.load());
   EXPECT_TRUE(Rows<MSP_Hero_Skill>().contains("Hero_Skill_1"));

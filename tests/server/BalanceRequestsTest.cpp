@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "data/balance/MSP_PackageData_StageBalanceData.h"
+#include "data/serialization/Serializer.h"
 #include "server/BalanceRequests.h"
 #include "server/BootRequests.h"
 #include "server/Envelope.h"
@@ -120,7 +122,9 @@ TEST_F(BalanceRequestsTest, EachSchemaIsAnsweredByItsPairInTheTextOfTheAnswersDu
 }
 
 TEST_F(BalanceRequestsTest, APackageIsAnsweredByItsPairInTheTextOfTheAnswersDump) {
-  const std::vector<uint8_t> stage{1, 2, 3, 4, 5};
+  MSP_PackageData_StageBalanceData record;
+  record.Weapon_Max_Count = 3;
+  const std::vector<uint8_t> stage = serialization::Encode(record);
   WriteFile("packages/StageBalanceData/Stage_1.bytes", stage);
   const auto ask = [&](const std::string& key, int64_t timestamp, int64_t size) {
     Json body = Header();
@@ -139,10 +143,10 @@ TEST_F(BalanceRequestsTest, APackageIsAnsweredByItsPairInTheTextOfTheAnswersDump
     int64_t size;
     int32_t resType;
   } cases[] = {
-      {"Stage_1", stamp, 5, 2},      // the pair handed out
-      {"Stage_1", stamp + 1, 5, 1},  // another timestamp
-      {"Stage_2", 0, 0, 0},          // no such package
-      {"../Stage_1", 0, 0, 0},       // not a plain name
+      {"Stage_1", stamp, static_cast<int64_t>(stage.size()), 2},      // the pair handed out
+      {"Stage_1", stamp + 1, static_cast<int64_t>(stage.size()), 1},  // another timestamp
+      {"Stage_2", 0, 0, 0},                                           // no such package
+      {"../Stage_1", 0, 0, 0},                                        // not a plain name
   };
   for (const auto& c : cases) {
     const Json answer = ask(c.key, c.timestamp, c.size);

@@ -1,23 +1,39 @@
-// The local server on a content build whose schema payload was damaged on the disk: it does not
-// start, naming the payload, instead of granting nothing from it request after request.
+// The local server on a content build damaged on the disk: a schema payload that does not read
+// stops its start, naming it; one damaged later, and a package, refuses the requests that need it,
+// naming the file, where it would otherwise have answered as if the content had no rows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "data/balance/GameBaseSchemas.h"
+#include "data/balance/HeroSchemas.h"
+#include "data/balance/MSP_PackageData_FloorMapData.h"
+#include "data/balance/MSP_PackageData_IngameHeroData.h"
+#include "data/balance/MSP_PackageData_StageBalanceData.h"
 #include "data/serialization/Serializer.h"
 #include "platform/LogSink.h"
 #include "server/AccountStore.h"
+#include "server/AdRequests.h"
+#include "server/BalanceRequests.h"
 #include "server/GameRequests.h"
 #include "server/GameServer.h"
 #include "server/HubServer.h"
+#include "server/PlayerRequests.h"
+#include "server/RequestFixture.h"
 #include "support/TestSupport.h"
 
 using namespace halvane;
 using namespace halvane::server;
 
 namespace {
+
+using requesttest::Json;
 
 TEST(DamagedContent, ADamagedSchemaPayloadStopsTheStartNamingIt) {
   SchemaDictionary<MSP_Game_Base> rows;
@@ -54,6 +70,119 @@ TEST(DamagedContent, ADamagedSchemaPayloadStopsTheStartNamingIt) {
     }
     EXPECT_NE(std::string::npos, server.Error().find("the content payload " + file.string() + " does not decode"))
         << server.Error();
+  }
+}
+
+// Every payload a request reads, damaged each way the disk damages a file, after the start (or, for
+// a package, before its first hand-out): the request is refused with the file and where decoding
+// failed, the server's log names it once however often it is asked, and the same file absent is
+// content the build lacks (the request is answered), and whole again is read again.
+class DamagedPayloadTest : public requesttest::RequestTest {
+ protected:
+  DamagedPayloadTest() {
+    OpenStore();
+    RegisterBalanceRequests(requests, content.path());
+    RegisterAdRequests(requests, std::make_shared<AdLedger>(content.path()));
+    user = LogIn("install-1", false);
+  }
+  void Put(const std::string& file, const std::string& bytes) {
+    const std::filesystem::path path = content.path() / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+};
+
+template <class T>
+std::string Encoded(const T& value) {
+  const std::vector<uint8_t> bytes = serialization::Encode(value);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(DamagedPayloadTest, EachDamagedPayloadRefusesTheRequestThatNeedsItNamingTheFile) {
+  SchemaDictionary<MSP_Game_Base> gameBase;
+  gameBase["Game_Base_Ad"] = requesttest::Row<MSP_Game_Base>("Game_Base_Ad");
+  gameBase["Game_Base_Ad"]->Var_2 = std::vector<int32_t>{3, 2, 30};
+  SchemaDictionary<MSP_Costume> costumes;
+  costumes["Costume_1"] = requesttest::Row<MSP_Costume>("Costume_1");
+  MSP_PackageData_StageBalanceData stage;
+  stage.Weapon_Max_Count = 3;
+  MSP_PackageData_FloorMapData floor;
+  floor.firstRoomKey = "Room_1";
+  MSP_PackageData_IngameHeroData hero;
+  hero.Hero_Skill = SchemaDictionary<MSP_Hero_Skill>{};
+  hero.Hero_Skill->emplace("Hero_Skill_1", requesttest::Row<MSP_Hero_Skill>("Hero_Skill_1"));
+  const auto package = [this](const char* key) {
+    Json body = Header();
+    body["data"] = Json{{"key", key}, {"timestamp", 0}, {"size", 0}};
+    return body;
+  };
+  struct Payload {
+    const char* what;  // the reader the request goes through
+    std::string file;
+    std::string whole;
+    int32_t protocol;
+    Json body;
+  };
+  Json schemas = Header();
+  schemas["requestSchema"] = Json{{"Game_Base", Json::object()}};
+  Json ads = Header();
+  ads["adKey"] = Json{"Game_Base_Ad"};
+  Json heroes = Header();
+  heroes["data"] = Json::array({Json{{"key", "Costume_1"}, {"timestamp", 0}, {"size", 0}}});
+  const Payload payloads[] = {
+      {"a schema handed out", "balance/Game_Base.bytes", Encoded(gameBase), BalanceProtocol::GetVCBalanceData,
+       schemas},
+      {"a schema's rows read once", "balance/Game_Base.bytes", Encoded(gameBase), AdProtocol::CheckAvailable,
+       ads},
+      {"a schema of the shared content reader", "balance/Costume.bytes", Encoded(costumes),
+       PlayerProtocol::GetHeroDataset, Header()},
+      {"a stage package", "packages/StageBalanceData/Chapter1_Stage1.bytes", Encoded(stage),
+       BalanceProtocol::GetStageBalanceData, package("Chapter1_Stage1")},
+      {"a floor package", "packages/FloorMapData/MapData_Chapter1_Stage1_Floor_1.bytes", Encoded(floor),
+       BalanceProtocol::GetFloorMapData, package("MapData_Chapter1_Stage1_Floor_1")},
+      {"a hero package of a list", "packages/IngameHeroData/Costume_1.bytes", Encoded(hero),
+       BalanceProtocol::GetIngameHeroData, heroes},
+  };
+  struct Damage {
+    const char* name;
+    std::function<std::string(const std::string&)> of;
+  };
+  const Damage damages[] = {
+      {"truncated", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }},
+      {"emptied", [](const std::string&) { return std::string(); }},
+      {"zeroed", [](const std::string& whole) { return std::string(whole.size(), '\0'); }},
+      {"flipped",
+       [](const std::string& whole) {
+         return std::string(1, static_cast<char>(~whole[0])) + whole.substr(1);
+       }},
+  };
+  platform::LogCapture log;
+  std::set<std::string> refusals;
+  for (const Payload& p : payloads) {
+    SCOPED_TRACE(p.what);
+    const std::string file = (content.path() / p.file).string();
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(d.name);
+      Put(p.file, d.of(p.whole));
+      for (int asked = 0; asked < 2; ++asked) {
+        const ResponseEnvelope answer = Exchange(p.protocol, p.body);
+        EXPECT_EQ(static_cast<int32_t>(ResponseCode::Fail), answer.rCode);
+        EXPECT_FALSE(answer.json);
+        EXPECT_EQ(0u, answer.error.value_or("").find("the content payload " + file + " does not decode ("))
+            << answer.error.value_or("");
+        refusals.insert(answer.error.value_or(""));
+      }
+    }
+    std::filesystem::remove(content.path() / p.file);
+    EXPECT_EQ(1, Exchange(p.protocol, p.body).rCode) << "absent";
+    Put(p.file, p.whole);
+    EXPECT_EQ(1, Exchange(p.protocol, p.body).rCode) << "whole";
+  }
+  // Each cause once, the first time it is met, whichever request met it.
+  for (const std::string& refusal : refusals) {
+    size_t lines = 0;
+    for (const auto& line : log.Lines()) lines += line.text == "GameServer: " + refusal ? 1 : 0;
+    EXPECT_EQ(1u, lines) << refusal;
   }
 }
 

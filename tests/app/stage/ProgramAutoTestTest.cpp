@@ -77,12 +77,13 @@ int RunLosingPass(const fs::path& data, const fs::path& lines, const fs::path& r
 }
 
 // The program in this process playing the chapter stage by stage, at most `stages` of them, with
-// an optional play limit per stage; its lines land in `lines`.
+// an optional play limit per stage, headless or in the window; its lines land in `lines`.
 int RunStageByStage(const fs::path& data, const fs::path& lines, const fs::path& reports, int stages,
-                    std::optional<double> playLimit = std::nullopt) {
+                    std::optional<double> playLimit = std::nullopt, bool window = false) {
   std::vector<std::string> args = {"halvane",  "--data-dir",    data.string(), "--seed",
                                    "7",        "--auto-test",   "1",           "--stage-by-stage",
                                    "--report", reports.string()};
+  if (window) args.push_back("--window");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -275,6 +276,59 @@ TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
   ASSERT_EQ(1u, parsed["passes"].size());
   EXPECT_EQ("Chapter1_Stage1", parsed["passes"][0]["stageKey"]);
   EXPECT_EQ("Lose", parsed["passes"][0]["stageResult"]);
+}
+
+// The window's chapter play reports its stages as the headless play reports its passes, in the
+// same two files; a report folder the files cannot go in is named, and fails the run, as there.
+TEST_F(ProgramAutoTest, TheWindowFormWritesTheSameReportsAndNamesOneItCannotWrite) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
+  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
+  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  std::ofstream(dir / "a-file") << "not a folder";
+  const struct {
+    const char* name;
+    fs::path reports;
+    bool written;
+  } cases[] = {
+      {"a folder", dir / "window-reports", true},
+      {"a regular file", dir / "a-file", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path lines = dir / "window-lines.txt";
+    const fs::path json = c.reports / "auto-test-report.json";
+    const fs::path text = c.reports / "auto-test-report.txt";
+    // The first stage, cut short after two seconds of play: a stage not won, reported as such.
+    EXPECT_EXIT(std::_Exit(RunStageByStage(dir / (std::string("data-") + c.name), lines, c.reports, 1, 2.0, true)),
+                ::testing::ExitedWithCode(1), "");
+    const std::string printed = FileText(lines);
+    if (!c.written) {
+      EXPECT_NE(std::string::npos,
+                printed.find("halvane: --report: the report " + json.string() + " cannot be written ("))
+          << printed;
+      EXPECT_EQ(std::string::npos, printed.find("Auto test report:")) << printed;
+      continue;
+    }
+    EXPECT_NE(std::string::npos, printed.find("Auto test report: " + json.string() + ", " + text.string()))
+        << printed;
+    const nlohmann::json parsed = nlohmann::json::parse(FileText(json), nullptr, false);
+    ASSERT_TRUE(parsed.is_object()) << FileText(json);
+    ASSERT_EQ(1u, parsed["passes"].size()) << parsed.dump(2);
+    const nlohmann::json& pass = parsed["passes"][0];
+    EXPECT_EQ(1, pass["pass"]);
+    EXPECT_EQ("Chapter1_Stage1", pass["stageKey"]);
+    EXPECT_EQ("Lose", pass["stageResult"]);
+    // The runner's view of the play, as the headless runner gives it.
+    for (const char* field : {"rewards", "floors", "choiceScreens", "lowestPartyHp"})
+      EXPECT_TRUE(pass.contains(field)) << field << " " << pass.dump(2);
+    EXPECT_GE(pass["floors"].get<int>(), 1);
+    const std::string written = FileText(text);
+    EXPECT_NE(std::string::npos, written.find("== pass 1: Chapter1_Stage1 ==")) << written;
+    EXPECT_NE(std::string::npos, written.find("floors : ")) << written;
+  }
+  ::unsetenv("HALVANE_AUTO_TEST_DIR");
 }
 
 // A report folder the files cannot go in: the run names the file it did not write instead of

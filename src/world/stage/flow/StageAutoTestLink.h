@@ -17,6 +17,9 @@ class StageAutoTestLink {
   virtual ~StageAutoTestLink() = default;
   // A run of stage passes is in progress with test mode on.
   virtual bool CheckInGameAutoProgress() const = 0;
+  // Whether a stage's result is recorded for the test's report: during the automated play, and
+  // while another runner plays a pass of it (which then leaves the result's screen to that runner).
+  virtual bool RecordsInGameResult() const { return CheckInGameAutoProgress(); }
   virtual void SetTestLogData_GameResult(bool won) = 0;
   virtual void SetTestLogData_GameResultData(const std::shared_ptr<Data_InGameResult>& result) = 0;
   // What the result screen granted once the game server accepted the clear (item key, count).

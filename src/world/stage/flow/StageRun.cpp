@@ -96,6 +96,21 @@ bool TutorialPlays() { return StageRunLinks::tutorial && StageRunLinks::tutorial
 
 engine::Component* Hud() { return StageRunLinks::hud ? StageRunLinks::hud->Hud() : nullptr; }
 
+// Why the server refused the last ask of a content package, as " (<protocol> refused: <its
+// reason>)", when one was: a stage is not set up without its packages, and a package of the
+// content that does not read is named in the refusal. Empty when none was refused.
+std::string PackageRefusal(const SignalRManager* client) {
+  if (!client) return {};
+  using Protocol = NetworkDefine::Protocol;
+  for (const Protocol protocol :
+       {Protocol::GetPackageData_StageBalanceData, Protocol::GetPackageData_FloorMapData,
+        Protocol::GetPackageData_IngameHeroData, Protocol::GetPackageData_ChapterMonsterData})
+    if (const std::string reason = client->LastRefusal(protocol); !reason.empty())
+      return " (" + std::string(NetworkDefine::ProtocolName(static_cast<int32_t>(protocol))) +
+             " refused: " + reason + ")";
+  return {};
+}
+
 }  // namespace
 
 StageRun::StageRun(engine::Engine& engine, Lines say, Lines fail, std::optional<uint64_t> seed,
@@ -325,7 +340,9 @@ bool StageRun::EnterByLobby() {
   bool startTapped = false;
   if (!Until([&] { return entries->ShownCard().has_value(); },
              TapWhenReady(startTapped, PathOf(startButton)))) {
-    fail_(startTapped ? "the start button opened no stage card" : "the start button takes no tap");
+    // The card opens on the stage's package: a refusal of it carries the server's reason.
+    fail_(startTapped ? "the start button opened no stage card" + PackageRefusal(client_)
+                      : "the start button takes no tap");
     return false;
   }
   const StageRunEntryLink::Card card = *entries->ShownCard();
@@ -428,7 +445,7 @@ bool StageRun::Admit() {
   for (int i = 0; i < RequestWaitFrames && lobbies.IsRoadRunning(*lobby_); ++i) frames_->Frame(started_);
   lobbies.SetAfterFirstDownloads(*lobby_, nullptr);
   if (lobbies.IsRoadRunning(*lobby_) || !lobbies.isInitialized(*lobby_)) {
-    fail_("the stage set-up failed");
+    fail_("the stage set-up failed" + PackageRefusal(client_));
     return false;
   }
   if (lobbyRoad_)

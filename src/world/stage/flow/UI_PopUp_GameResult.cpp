@@ -165,12 +165,14 @@ engine::Task<void> UI_PopUp_GameResult::Refresh_Async() {
 
 void UI_PopUp_GameResult::FeedAutoTest() {
   StageAutoTestLink* run = StageAutoTestLink::Instance();
-  if (!run || !run->CheckInGameAutoProgress() || !_stageResultData) return;
+  if (!run || !run->RecordsInGameResult() || !_stageResultData) return;
   run->SetTestLogData_GameResult(!isFail);
   run->SetTestLogData_GameResultData(_stageResultData->ingameResult);
   std::vector<std::pair<std::string, double>> granted;
   for (const MSP_ItemData& item : rewardList) granted.emplace_back(item.Key.str(), item.Count);
   run->SetTestLogData_GameResultRewards(granted);
+  // Only the automated play goes on by itself; another runner presses the result's buttons.
+  if (!run->CheckInGameAutoProgress()) return;
   std::function<void()> before = std::move(OnLoadMainMenu);
   OnLoadMainMenu = [before = std::move(before)] {
     if (before) before();

@@ -1,0 +1,73 @@
+#include "app/PassPlayWatch.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "battle/actors/AIActor.h"
+#include "battle/heroes/PlayerManager.h"
+#include "hub/HubLinks.h"
+#include "world/stage/data/StageDataSet.h"
+
+namespace halvane::app {
+
+namespace {
+
+// Simulated seconds a stage plays before the party's HP is watched: its heroes are set up (their
+// HP is the new stage's, not the last one's) a few frames after the stage starts playing.
+constexpr double PartyWatchSeconds = 0.25;
+
+// The in-stage choice screens the chapter play tells in its report, by popup name.
+constexpr std::string_view ChoiceScreens[] = {"UI_AbilityPopup",
+                                              "UI_Popup_SelectShot",
+                                              "UI_Popup_SelectShot_Twice",
+                                              "UI_Popup_SelectShot_BinGo",
+                                              "UI_Popup_SelectShot_Tripple",
+                                              "UI_Popup_SelectShot_ClearBoss",
+                                              "UI_Popup_SelectShot_ClearFinalBoss",
+                                              "UI_PopUp_MiniMap_SelectWay",
+                                              "UI_PopUp_Pub_GetReward"};
+
+// The whole party's HP as a share of its full HP (fallen heroes count with none), or none
+// while no hero stands.
+std::optional<float> PartyHpShare() {
+  PlayerManager* party = PlayerManager::Current();
+  if (!party) return std::nullopt;
+  float hp = 0, maxHp = 0;
+  for (const engine::Ref<AIActor>& hero : party->playerList()) {
+    const AIActor* shown = hero.Get();
+    if (!shown || shown->maxHp <= 0) continue;
+    hp += std::max(shown->hp, 0.0f);
+    maxHp += shown->maxHp;
+  }
+  if (maxHp <= 0) return std::nullopt;
+  return hp / maxHp;
+}
+
+}  // namespace
+
+void PassPlayWatch::Reset() {
+  lowestParty_.reset();
+  floors_ = 0;
+  playingSeconds_ = 0;
+  screensMet_.clear();
+}
+
+void PassPlayWatch::Frame(bool playing, double seconds, const StageDataSet* played,
+                          UIPopUpManagerLink* popUps) {
+  playingSeconds_ = playing ? playingSeconds_ + seconds : playingSeconds_;
+  if (played && playing && playingSeconds_ >= PartyWatchSeconds) {
+    floors_ = std::max(floors_, played->floorLevel);
+    if (const std::optional<float> share = PartyHpShare())
+      lowestParty_ = lowestParty_ ? std::min(*lowestParty_, *share) : *share;
+  }
+  if (!popUps) return;
+  std::vector<std::string_view> open;
+  for (const std::string_view screen : ChoiceScreens)
+    if (popUps->CheckIsView(screen)) open.push_back(screen);
+  for (const std::string_view screen : open)
+    if (std::find(screensOpen_.begin(), screensOpen_.end(), screen) == screensOpen_.end())
+      screensMet_.emplace_back(screen);
+  screensOpen_ = std::move(open);
+}
+
+}  // namespace halvane::app

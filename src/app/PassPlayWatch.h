@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "debug/AutoTestManager.h"
+
+namespace halvane {
+class StageDataSet;
+class UIPopUpManagerLink;
+}  // namespace halvane
+
+namespace halvane::app {
+
+// What the runner of the automated chapter play sees of one stage's play that the hub's manager,
+// which sees only results, does not: the floors reached, the choice screens met in their order and
+// the party's lowest HP share. Both the headless and the window runner watch it frame by frame, so
+// their reports tell the same of a stage.
+class PassPlayWatch {
+ public:
+  // A stage begins: nothing of the last one is kept.
+  void Reset();
+  // One frame of simulated `seconds` inside a stage, `playing` while its play runs (not between
+  // rooms); `played` is the stage on show, `popUps` the popups (either may be none).
+  void Frame(bool playing, double seconds, const StageDataSet* played, UIPopUpManagerLink* popUps);
+
+  int32_t floors() const { return floors_; }
+  const std::optional<float>& lowestPartyHp() const { return lowestParty_; }
+  AutoTestManager::PassPlay Play() const { return {floors_, screensMet_, lowestParty_}; }
+
+ private:
+  std::optional<float> lowestParty_;
+  int32_t floors_ = 0;
+  double playingSeconds_ = 0;
+  std::vector<std::string> screensMet_;
+  // Open in the last frame, kept across stages: a screen still open as the next stage begins is
+  // not met again.
+  std::vector<std::string_view> screensOpen_;
+};
+
+}  // namespace halvane::app
