@@ -302,9 +302,12 @@ class Player {
   std::vector<AccountStore::PlayerRecord> Records(int32_t kind) {
     return c_.store.PlayerRecords(user_, kind);
   }
+  // Every consumable amount held now. The energy is the count with the charges that came due,
+  // not the amount the last change stored: an answer that hands the amounts out (a stage report
+  // long after its entry) would otherwise give the client fewer points than it has.
   std::map<std::string, std::string> Consumables() {
     auto values = c_.store.PlayerDataWithPrefix(user_, ConsumablePrefix);
-    if (current_) values[EnergyKey] = NumberText(current_->amount);
+    if (current_ || values.contains(EnergyKey)) values[EnergyKey] = NumberText(CurrentEnergy().amount);
     return values;
   }
   int32_t UserId() const { return user_; }

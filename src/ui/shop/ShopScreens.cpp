@@ -12,6 +12,7 @@
 #include "ui/shop/Item_Pub_Ads.h"
 #include "ui/shop/TutorialShopLink.h"
 #include "ui/shop/UI_Button_Package.h"
+#include "ui/shop/UI_DayOfWeek_PlayedDays.h"
 #include "ui/shop/UI_PopUp_GachaPercent.h"
 #include "ui/shop/UI_Popup_MiniShop_Halvane.h"
 #include "ui/shop/UI_Popup_Shop_Description_Halvane.h"
@@ -118,6 +119,7 @@ void RegisterShopComponentTypes() {
   RegisterShopDescriptionTypes();
   RegisterHelpComponentTypes();
   RegisterPackageButtonTypes();
+  RegisterPlayedDaysType();
 }
 
 void InstallShopScreens() {

@@ -4,6 +4,7 @@
 // boot's star flight from node 1, the marker on node 2 and the quick start into stage 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "ProgramFixture.h"
 #include "StageCardDriver.h"
 #include "app/Program.h"
+#include "core/GameUtilsTime.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/MainThreadQueue.h"
@@ -34,6 +36,8 @@
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
 #include "ui/lobby/MainMenu_UI_Top.h"
+#include "ui/shop/UI_Button_Package.h"
+#include "ui/shop/UI_DayOfWeek_PlayedDays.h"
 
 namespace halvane {
 namespace {
@@ -113,6 +117,61 @@ TEST_F(ProgramLobbyViews, ANewAccountShowsTheServersEnergyStartsOneOneAndItsLock
   EXPECT_TRUE(markerOnFirst);
   EXPECT_EQ((std::vector<std::string>{"stageLineUp.SetViewAsync(1, 1)"}), startCalls);
   EXPECT_TRUE(lockedCalls.empty());
+}
+
+// The world page's day strip marks the days of this week the player came: today in white as the
+// lobby shows, a day of an earlier visit this week in blue at the next start, the rest grey.
+TEST_F(ProgramLobbyViews, TheDayStripMarksTodayAndTheWeeksEarlierVisits) {
+  struct Seen {
+    bool shown = false;
+    std::vector<std::string> texts;
+    std::vector<bool> marked;
+  };
+  const auto look = [](Seen& seen) {
+    MainMenu* lobby = MainMenu::Instance();
+    engine::Transform* node = lobby && lobby->safeArea ? lobby->safeArea->Find("ui_DayOfWeek") : nullptr;
+    ASSERT_NE(nullptr, node);
+    seen.shown = node->gameObject()->activeInHierarchy();
+    auto* strip = node->gameObject()->GetComponent<UI_DayOfWeek>();
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(7u, strip->UiDayOfWeekItems.size());
+    for (const auto& item : strip->UiDayOfWeekItems) {
+      ASSERT_TRUE(item && item->Text_Day && item->Obj_Selected);
+      seen.texts.push_back(item->Text_Day->text());
+      seen.marked.push_back(item->Obj_Selected->activeSelf());
+    }
+  };
+  const int32_t today = GameUtils::GetGameTime().DayOfWeek();
+  const int32_t earlier = today == 0 ? 1 : 0;  // another day of this game week
+  Seen first, second;
+  app::ProgramHooks firstRun;
+  firstRun.afterLobby = [&](engine::Engine&) {
+    look(first);
+    // A visit on another day of the week, as that day's start would have kept it.
+    Store()->SetData(UI_DayOfWeek_PlayedDays::StoreKey,
+                     base::Text(std::to_string(GameUtils::GetFlooredGameTime_Week().Ticks()) + "|" +
+                                std::to_string(std::min(today, earlier)) + "," +
+                                std::to_string(std::max(today, earlier))));
+  };
+  ASSERT_EQ(0, Run(firstRun));
+  app::ProgramHooks secondRun;
+  secondRun.afterLobby = [&](engine::Engine&) { look(second); };
+  ASSERT_EQ(0, Run(secondRun));
+  EXPECT_TRUE(first.shown);
+  ASSERT_EQ(7u, first.texts.size());
+  ASSERT_EQ(7u, second.texts.size());
+  for (int32_t day = 0; day < 7; ++day) {
+    SCOPED_TRACE(day);
+    const size_t at = static_cast<size_t>(day);
+    EXPECT_EQ(day == today, first.marked[at]);
+    EXPECT_EQ(day == today || day == earlier, second.marked[at]);
+    const std::string colour = day == today     ? "<color=#FFFFFF>"
+                               : day == earlier ? "<color=#004A80>"
+                                                : "<color=#6D7680>";
+    EXPECT_EQ(0u, second.texts[at].rfind(colour, 0)) << second.texts[at];
+  }
+  EXPECT_EQ(0u, first.texts[static_cast<size_t>(today)].rfind("<color=#FFFFFF>", 0));
+  EXPECT_EQ(0u, first.texts[static_cast<size_t>(earlier)].rfind("<color=#6D7680>", 0));
 }
 
 TEST_F(ProgramLobbyViews, AfterAStageOneWinTheNextBootFliesItsStarsAndStartsStageTwo) {

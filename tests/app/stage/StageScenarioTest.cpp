@@ -46,9 +46,12 @@
 #include "hub/HubLinks.h"
 #include "hub/HubStandIns.h"
 #include "hub/ShopLinks.h"
+#include "net/InstantDeviceID.h"
 #include "net/SignalRManager.h"
 #include "save/SaveJson.h"
 #include "save/UserSecureDataManager.h"
+#include "server/AccountStore.h"
+#include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/framework/UIPopUpVisible.h"
@@ -1239,6 +1242,49 @@ TEST_F(StageScenario, NextOnTheResultScreenOpensTheNextStagesCard) {
   EXPECT_TRUE(road.arrived);
   EXPECT_TRUE(road.resultClosed);
   EXPECT_FALSE(road.seen.starClear.empty()) << road.text;
+}
+
+}  // namespace halvane
+
+namespace halvane {
+
+// The energy under the result's Next is what the server holds when the result comes, charges
+// that came due during the run included, as after a run resumed long after its entry: not the
+// count the entry left, which is all the store knows of.
+TEST_F(StageScenario, TheResultShowsTheEnergyTheServerHoldsWithTheChargesDueSinceTheEntry) {
+  const fs::path data = temp_.path() / "data";
+  const std::string database = (data / "server" / server::GameServer::DatabaseFileName).string();
+  bool aged = false;
+  std::string shown;
+  app::ProgramHooks hooks;
+  hooks.onStageFrame = [&](double) {
+    // Once play runs, past the entry: the entry as if it had been made two charges and a bit ago,
+    // with 40 left.
+    const StageManager* owner = StageManager::Current();
+    auto* identity = InstantDeviceID::FromCore();
+    if (aged || !identity || !owner ||
+        owner->StageProgressCondition != GameDefine::StageProgressCondition::Progress)
+      return;
+    aged = true;
+    server::AccountStore accounts(database);
+    const int32_t account = identity->GetUniqueID();
+    const int64_t entered =
+        std::stoll(accounts.PlayerData(account, "LatestEnergyChargingTicks").value_or("0"));
+    const int64_t charge = 300 * base::TimeSpan::TicksPerSecond;  // Game_Base_Energy_ChargeDelayTime
+    accounts.SetPlayerData(account, "Item_ETC_Energy", "40");
+    accounts.SetPlayerData(account, "LatestEnergyChargingTicks",
+                           std::to_string(entered - 2 * charge - charge / 2));
+  };
+  hooks.afterStage = [&](int) {
+    UI_PopUp_GameResult* result = UI_PopUp_GameResult::LastSetUp();
+    auto* view = result ? result->gameObject()->GetComponent<UI_PopUp_GameResultView>() : nullptr;
+    if (view && view->_nextStageEnergy) shown = view->_nextStageEnergy->text();
+  };
+  const Seen seen = PlayStage(data, temp_.path() / "stage.txt", "Chapter1_Stage1", hooks);
+  ASSERT_EQ(0, seen.exit) << ReadAll(temp_.path() / "stage.txt");
+  ASSERT_TRUE(aged);
+  // 40 and the two charges due; stage 2 costs 5 in the sample content.
+  EXPECT_EQ("42 / 5", shown);
 }
 
 }  // namespace halvane

@@ -16,6 +16,8 @@
 #include "data/balance/StatusCatalogue.h"
 #include "data/balance/StatusSchemas.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
 #include "save/UserSecureDataManager.h"
@@ -403,6 +405,37 @@ TEST_F(HeroDetailTest, EveryOddStatRowIsShadedAndASkillCellKeepsItsLookWithoutAS
   cell->UpdateViewType(Item_Skill::ViewType::NewSkill);
   EXPECT_FALSE(fx.activeSelf());
   EXPECT_FALSE(lock.activeSelf());
+}
+
+// What stands on the detail's buttons is a picture, never a bare colour square: the hold button
+// shows the hero held or free, each with its mark.
+TEST_F(HeroDetailTest, EveryMarkOnTheDetailsButtonsIsAPicture) {
+  // A hero whose costume may be held from dissolving shows the hold button.
+  auto holdable = std::make_shared<MSP_Costume>(*core->mspManager->Costume().at("Costume_T"));
+  holdable->Dissolution_Protect = 1;
+  core->mspManager->SetRow("Costume_T", holdable);
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "free");
+    RecordPtr<MSP_HeroData> hero = Own(1, 12);
+    hero->IsLocked = held;
+    Detail* detail = Open(hero, false);
+    ASSERT_NE(nullptr, detail);
+    ASSERT_TRUE(Shown(detail->obj_LockButton));
+    EXPECT_EQ(held, Shown(detail->obj_Lock));
+    EXPECT_EQ(!held, Shown(detail->obj_UnLock));
+    // Every shown mark on a shown button: a roughly square image over the button's own face (a
+    // bar or a panel under a button may be a plain colour).
+    for (engine::Button* button : detail->gameObject()->GetComponentsInChildren<engine::Button>()) {
+      for (engine::Image* mark : button->gameObject()->GetComponentsInChildren<engine::Image>()) {
+        auto* box = mark->gameObject()->GetComponent<engine::RectTransform>();
+        if (mark->gameObject() == button->gameObject() || !box) continue;
+        const engine::Rect size = box->rect();
+        if (size.width < size.height / 2 || size.width > size.height * 2) continue;
+        EXPECT_NE("", mark->sprite()) << button->gameObject()->name() << "/" << mark->gameObject()->name();
+      }
+    }
+    popUps->Hide(Detail::Name);
+  }
 }
 
 // The detail as the screen draws it: its panel inside the canvas, the hero's name on top.

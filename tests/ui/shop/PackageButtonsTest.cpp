@@ -15,11 +15,13 @@
 #include "engine/Templates.h"
 #include "engine/ui/Graphic.h"
 #include "hub/Core.h"
+#include "save/UserSecureDataManager.h"
 #include "support/TestSupport.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UITextLocalize.h"
 #include "ui/shop/ShopScreens.h"
 #include "ui/shop/UI_Button_Package.h"
+#include "ui/shop/UI_DayOfWeek_PlayedDays.h"
 
 namespace halvane {
 // Named: the suite's unity batches hold other files' file-local helpers of the same names.
@@ -237,6 +239,37 @@ TEST_F(PackageButtonsTest, TheDayStripMarksItsDaysAndTodayIsWhiteOnlyWhenMarked)
   EXPECT_EQ("<color=#6D7680>Tue</color>", text(2));
   EXPECT_EQ(0, strip->UiDayOfWeekItems[0]->currentindex);
   EXPECT_EQ(6, strip->UiDayOfWeekItems[6]->currentindex);
+}
+
+// The lobby's strip counts the days of this game week the player came: today once, the week's
+// earlier days kept, and a record of another week or one that does not read starts afresh.
+TEST_F(PackageButtonsTest, TheLobbysStripKeepsTheDaysOfThisWeekThePlayerCame) {
+  using Played = UI_DayOfWeek_PlayedDays;
+  ASSERT_EQ(2, GameUtils::GetGameTime().DayOfWeek());  // Tuesday
+  const std::string week = std::to_string(GameUtils::GetFlooredGameTime_Week().Ticks());
+  const std::string lastWeek =
+      std::to_string(GameUtils::GetFlooredGameTime_Week().Ticks() - 7 * base::TimeSpan::TicksPerDay);
+  struct Case {
+    std::string stored, days, kept;
+  } cases[] = {
+      {"", "2", week + "|2"},
+      {week + "|2", "2", week + "|2"},
+      {week + "|0,5", "0,2,5", week + "|0,2,5"},
+      {week + "|5,0,0", "0,2,5", week + "|0,2,5"},
+      {lastWeek + "|0,1,3", "2", week + "|2"},
+      {week + "|0,x", "2", week + "|2"},
+      {week + "|0,7", "2", week + "|2"},
+      {"not a record", "2", week + "|2"},
+  };
+  UserSecureDataManager& store = *core->userSecureDataManager;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    store.SetData(Played::StoreKey, base::Text(c.stored));
+    std::string days;
+    for (int32_t day : Played::RecordToday(store)) days += (days.empty() ? "" : ",") + std::to_string(day);
+    EXPECT_EQ(c.days, days);
+    EXPECT_EQ(c.kept, store.GetData(Played::StoreKey).str());
+  }
 }
 
 }  // namespace package_buttons_test

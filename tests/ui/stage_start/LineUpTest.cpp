@@ -23,6 +23,7 @@
 #include "data/balance/StageSchemas.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
 #include "platform/Resources.h"
 #include "save/UserSecureDataManager.h"
@@ -701,6 +702,52 @@ TEST_F(LineUpPreviewTest, TheWindowDrawsThePreviewsPlatesBehindTheLineUp) {
     EXPECT_NE(pixel(plate), pixel(between)) << "slot " << i;
   }
   SDL_FreeSurface(picture);
+}
+
+// Each level plate of the line-up (the element mark and "Lv.") stands below its figure's grade
+// plate in the preview, not on it, and the mark stands beside the level, not on its letters.
+TEST_F(LineUpPreviewTest, TheLevelPlatesStandBelowTheFiguresAndTheirMarksBesideTheLevel) {
+  Heroes({Hero(1, "Costume_A", 3, 4), Hero(2, "Costume_B", 1, 20)});
+  Team({1, 2, -1, -1, -1});
+  UI_PopUp_StageStartPrepare* lineUp = Open();
+  ASSERT_NE(nullptr, lineUp);
+  InGamePrepare* preview = InGamePrepare::Instance();
+  ASSERT_NE(nullptr, preview);
+  ASSERT_NE(nullptr, preview->camera.Get());
+  ASSERT_EQ(5u, preview->HeroGradeBG.size());
+  ASSERT_EQ(5u, preview->MonsterGradeBG.size());
+  engine::UiDriver::LayoutAll();
+  const std::string panel = "Core/UIPopUpManager/SafeArea/UI_PopUp_StageStartPrepare/Panel/";
+  struct Row {
+    const char* what;
+    const char* node;
+    const std::vector<engine::Ref<engine::SpriteRenderer>>* plates;
+  };
+  for (const Row& row : {Row{"team slot", "Slots/Slot_", &preview->HeroGradeBG},
+                         Row{"enemy", "Enemies/Enemy_", &preview->MonsterGradeBG}}) {
+    for (size_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(std::string(row.what) + " " + std::to_string(i));
+      const engine::SpriteRenderer* plate = (*row.plates)[i].Get();
+      ASSERT_NE(nullptr, plate);
+      // The grade plate's lowest edge on screen (2.6 by 0.9 units, as the preview lays it).
+      const base::Vector3 centre = plate->transform()->position();
+      const float plateBottom =
+          engine::WorldToScreenPoint(*preview->camera, centre - base::Vector3(0, 0.45f, 0)).y;
+      const std::string info = panel + row.node + std::to_string(i) + "/Info";
+      const auto levelPlate = engine::UiDriver::ScreenRect(info);
+      ASSERT_TRUE(levelPlate);
+      EXPECT_LE(levelPlate->yMax(), plateBottom) << "the level plate overlaps the figure's plate";
+      // The level as drawn, centred in its box, and the mark at its left.
+      engine::GameObject* levelNode = engine::UiDriver::Find(info + "/Text_Level");
+      auto* level = levelNode ? levelNode->GetComponent<engine::TextMeshText>() : nullptr;
+      const auto levelBox = engine::UiDriver::ScreenRect(info + "/Text_Level");
+      const auto mark = engine::UiDriver::ScreenRect(info + "/Icon_Element");
+      ASSERT_TRUE(level && levelBox && mark);
+      level->SetText("Lv. 20");
+      const float drawnLeft = levelBox->x + (levelBox->width - level->preferredWidth()) / 2;
+      EXPECT_LE(mark->xMax(), drawnLeft) << "the element mark covers the level's first letters";
+    }
+  }
 }
 
 }  // namespace lineuptest
