@@ -1,7 +1,9 @@
 #include "tutorial/Tutorial_ForceTouch.h"
 
 #include <charconv>
+#include <cmath>
 #include <exception>
+#include <numbers>
 
 #include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
@@ -103,6 +105,18 @@ void Tutorial_ForceTouch::PlaceAtHole(engine::RectTransform* element) {
                                (inOverlay.min() + base::Vector2::Scale(reference, inOverlay.size())));
 }
 
+void Tutorial_ForceTouch::PointFromOutside(engine::RectTransform* element) {
+  if (!element || !unMask) return;
+  auto* hole = unMask->GetComponent<engine::RectTransform>();
+  if (!hole) return;
+  // The picture points up at rest; turned by its angle it points along `along`.
+  const float radians = element->transform()->localEulerAngles().z * std::numbers::pi_v<float> / 180;
+  const base::Vector2 along(-std::sin(radians), std::cos(radians));
+  const base::Vector2 size = hole->canvasRect().size();
+  element->SetAnchoredPosition(element->anchoredPosition() -
+                               base::Vector2(along.x * size.x, along.y * size.y) * 0.5f);
+}
+
 bool Tutorial_ForceTouch::FindTutorialObj_Tag(std::string_view tag, bool isReward) {
   try {
     _tag = std::string(tag);
@@ -114,6 +128,7 @@ bool Tutorial_ForceTouch::FindTutorialObj_Tag(std::string_view tag, bool isRewar
     SetShown(finger, true);
     FitToTagged(tag);
     PlaceAtHole(finger.Get());
+    PointFromOutside(finger.Get());
     if (isReward) {
       PlaceAtHole(text_Reward.Get());
       PlaceAtHole(slider_Reward.Get());
