@@ -26,6 +26,7 @@ namespace {
 struct Control {
   const engine::Transform* node = nullptr;
   engine::Rect rect;  // what shows of it: a text's drawn lines, else its rectangle
+  engine::Rect box;   // its whole rectangle, as seen
   bool text = false;
   const engine::Transform* owner = nullptr;  // the control a hanging mark belongs to
 };
@@ -175,6 +176,15 @@ const engine::Transform* TapTakenBy(const engine::Transform* node, const engine:
   return taker->transform();
 }
 
+// The rectangle of the control a part belongs to: the nearest selectable holding it (a button's
+// label belongs to the button), else its own.
+engine::Rect FaceOf(const Control& control) {
+  for (const engine::GameObject* at = control.node->gameObject(); at; at = at->parent())
+    if (at->GetComponent<engine::Selectable>())
+      if (const auto* rt = at->GetComponent<engine::RectTransform>()) return rt->screenRect();
+  return control.rect;
+}
+
 }  // namespace
 
 std::vector<std::string> LayoutFaults(const engine::Transform* root) {
@@ -209,7 +219,7 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
                          ", which takes its tap");
     // A text is read wherever its words are, even when its box fills its parent.
     if (!reads && Background(*rt)) continue;
-    controls.push_back({node, shows, reads, markOwner});
+    controls.push_back({node, shows, visible, reads, markOwner});
   }
   for (size_t i = 0; i < controls.size(); ++i)
     for (size_t j = i + 1; j < controls.size(); ++j) {
@@ -219,8 +229,8 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
       // A mark and the rest of its own control (a node's glow behind its number).
       if ((a.owner && Holds(a.owner, b.node)) || (b.owner && Holds(b.owner, a.node))) continue;
       // Two states of one control standing in each other's place (a claim button and its
-      // claimed twin, lock and unlock): the screen shows one at a time.
-      if (Near(a.rect, b.rect)) continue;
+      // claimed twin, lock and unlock), with what they hold: the screen shows one at a time.
+      if (Near(a.rect, b.rect) || Near(a.box, b.box) || Near(FaceOf(a), FaceOf(b))) continue;
       const engine::Rect common = a.rect.Intersect(b.rect);
       if (common.width <= Sliver || common.height <= Sliver) continue;
       faults.push_back(PathOf(a.node) + " " + Describe(a.rect) + " overlaps " + PathOf(b.node) + " " +
