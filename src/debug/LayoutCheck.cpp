@@ -231,11 +231,34 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
       // Two states of one control standing in each other's place (a claim button and its
       // claimed twin, lock and unlock), with what they hold: the screen shows one at a time.
       if (Near(a.rect, b.rect) || Near(a.box, b.box) || Near(FaceOf(a), FaceOf(b))) continue;
+      // A label laid exactly over a control it does not sit in (a bar's value written on the bar).
+      if ((a.text && Near(a.box, FaceOf(b))) || (b.text && Near(b.box, FaceOf(a)))) continue;
       const engine::Rect common = a.rect.Intersect(b.rect);
       if (common.width <= Sliver || common.height <= Sliver) continue;
       faults.push_back(PathOf(a.node) + " " + Describe(a.rect) + " overlaps " + PathOf(b.node) + " " +
                        Describe(b.rect));
     }
+  return faults;
+}
+
+std::vector<std::string> ControlsOver(const engine::Transform* root, const engine::Rect& area,
+                                      const std::string& what) {
+  if (!root) return {};
+  engine::UiDriver::LayoutAll();
+  std::vector<std::string> faults;
+  for (const engine::Transform* node : root->gameObject()->GetComponentsInChildren<engine::Transform>()) {
+    const engine::GameObject* object = node->gameObject();
+    const auto* rt = object->GetComponent<engine::RectTransform>();
+    if (!rt || !object->GetComponent<engine::Selectable>() || !object->activeInHierarchy() ||
+        !Shown(object) || Background(*rt))
+      continue;
+    const engine::Rect visible = Visible(*rt);
+    const engine::Rect common = visible.Intersect(area);
+    if (visible.width <= Sliver || visible.height <= Sliver || common.width <= Sliver ||
+        common.height <= Sliver)
+      continue;
+    faults.push_back(PathOf(node) + " " + Describe(visible) + " lies over " + what + " " + Describe(area));
+  }
   return faults;
 }
 

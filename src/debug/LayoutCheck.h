@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Rect.h"
+
 namespace engine {
 class Transform;
 }
@@ -18,7 +20,8 @@ namespace halvane::layoutcheck {
 // alpha) and with some of their rectangle on screen inside every mask above them. A text counts
 // where its drawn lines are, not its whole box. Two of them overlap when they share more than a
 // sliver (Sliver pixels each way), unless one holds the other (a button's own label, a cell's
-// count), both have the same rectangle (two states of one control, swapped in place), or one is a
+// count), both have the same rectangle (two states of one control, swapped in place, or a label
+// laid exactly over the control it names, as a bar's value on the bar), or one is a
 // background: a control other than a text that fills its parent or the whole screen (a popup's
 // dimmed backdrop that closes it). A button is under another when a tap at the middle of what shows
 // of it lands on another control, drawn over it in any screen, that neither holds it nor is held by
@@ -32,6 +35,13 @@ constexpr float Sliver = 2;
 // scene's root and their rectangles in screen pixels; empty when the screen is clean or root is
 // null. Lays out every canvas first.
 std::vector<std::string> LayoutFaults(const engine::Transform* root);
+
+// Every control a person taps in the screen under root drawn over more than a sliver of the
+// screen rectangle `area` (a room seen through the camera, where the heroes walk), one line each
+// naming the control and `what` the area is; empty when none covers it or root is null. Lays out
+// every canvas first.
+std::vector<std::string> ControlsOver(const engine::Transform* root, const engine::Rect& area,
+                                      const std::string& what);
 
 // The node's path from its scene's root, names joined by "/".
 std::string PathOf(const engine::Transform* node);
