@@ -14,8 +14,10 @@
 #include "data/balance/MSPManager.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/SkillSchemas.h"
+#include "engine/camera/Projection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDriver.h"
 #include "save/UserSecureDataManager.h"
 #include "ui/framework/PopUpHubFixture.h"
@@ -23,6 +25,7 @@
 #include "ui/ingame/DPadManager.h"
 #include "ui/ingame/InGameHud.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_HeroInfoView.h"
 #include "ui/ingame/UI_LeftArea.h"
 #include "ui/ingame/UI_Pause.h"
 #include "ui/ingame/UI_SkillAndPotion.h"
@@ -321,6 +324,27 @@ TEST_F(SkillBarTest, TheFirstUseHandsPointBesideTheirButtonsAndATappedAutoLeaves
     EXPECT_FALSE(bar->Guide_AutoSkill->activeSelf());
     EXPECT_TRUE(bar->Guide_Assemble->activeSelf());
   }
+}
+
+// The HUD tells the screen the rows its bars take, for the window to frame the room between them:
+// up to the skill bar's top (above the party bar) and down to the top bar's buttons; the HUD gone,
+// the whole screen is the room's again.
+TEST_F(SkillBarTest, TheHudKeepsTheRoomsBandFreeOfItsBars) {
+  hud->gameObject()->SetActive(true);
+  Run(0.1);
+  const auto rect = [](const engine::GameObject* object) {
+    return object->GetComponent<engine::RectTransform>()->screenRect();
+  };
+  const engine::ScreenInsets insets = engine::Screen::worldInsets();
+  EXPECT_FLOAT_EQ(rect(hud->ui_SkillAndPotion.Get()).yMax(), insets.bottom);
+  EXPECT_GE(insets.bottom, rect(hud->ui_HeroInfoView->gameObject()).yMax());
+  const engine::GameObject* pause = hud->ui_Top->transform()->Find("Button_Pause")->gameObject();
+  EXPECT_FLOAT_EQ(engine::Screen::height() - rect(pause).y, insets.top);
+  EXPECT_LT(insets.bottom + insets.top, engine::Screen::height() / 2);
+
+  hud->gameObject()->SetActive(false);
+  EXPECT_EQ(0, engine::Screen::worldInsets().bottom);
+  EXPECT_EQ(0, engine::Screen::worldInsets().top);
 }
 
 // A potion that may not be drunk while another is in effect is refused with the HUD's toast; one
