@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/camera/Projection.h"
 #include "tutorial/TutorialSteps.h"
 #include "tutorial/TutorialTestSupport.h"
 
@@ -138,6 +139,19 @@ TEST_F(TutorialTest, TheHoleTakesTheTapForTheTaggedButtonAndTheBlockTakesTheRest
       << turned->x << "," << turned->y << " " << turned->width << "x" << turned->height << " over "
       << button->x << "," << button->y << " " << button->width << "x" << button->height;
   EXPECT_NEAR(button->x, turned->x + turned->width, 0.5f);  // the tip at the left edge
+  // A button along the screen's bottom is pointed at from above, the hand on the screen.
+  auto* place = target->GetComponent<engine::RectTransform>();
+  place->SetAnchorMin({0.5f, 0});
+  place->SetAnchorMax({0.5f, 0});
+  place->SetPivot({0.5f, 0});
+  place->SetAnchoredPosition({0, 0});
+  overlay->finger->transform()->SetLocalEulerAngles({0, 0, TutorialSteps::PopUpAngle});
+  ASSERT_TRUE(overlay->FindTutorialObj_Tag("Tutorial_001_0", false));
+  const auto low = engine::UiDriver::ScreenRect(TargetPath());
+  const auto above = engine::UiDriver::ScreenRect(PathOf(overlay->finger->gameObject()));
+  ASSERT_TRUE(low && above);
+  EXPECT_NEAR(low->y + low->height, above->y, 0.5f) << above->y << " over " << low->y;
+  EXPECT_LE(above->y + above->height, engine::Screen::height() + 0.5f);
 
   // Outside the hole nothing below is reached; the script waits.
   EXPECT_FALSE(finger.Tap(PathOf(popups->GetOpen(TargetPopUp))));
