@@ -128,5 +128,20 @@ TEST_F(LayoutCheckTest, AButtonUnderAnotherThatTakesItsTapIsFound) {
   EXPECT_FALSE(Mentions(Faults(), "Button_Inner [70,40 40x40] is under")) << Lines(Faults());
 }
 
+// The fight's HUD over the room the camera shows: a skill button inside the room's lower right is
+// named, one beside the room is not, nor is a backdrop over the whole screen.
+TEST_F(LayoutCheckTest, AButtonOverTheRoomTheHeroesWalkIsFound) {
+  const engine::Rect room(15, 150, 510, 660);
+  engine::GameObject* bar = Rect(root, "Skills", {0, 100}, {540, 120})->gameObject();
+  engine::GameObject* skill = ButtonAt(bar, "Skill_0", {430, 20}, {84, 84});
+  ButtonAt(root, "Backdrop", {0, 0}, {540, 960});
+  const std::vector<std::string> over = layoutcheck::ControlsOver(root->transform(), room, "the room");
+  ASSERT_EQ(1u, over.size()) << Lines(over);
+  EXPECT_EQ("Screen/Skills/Skill_0 [430,120 84x84] lies over the room [15,150 510x660]", over[0]);
+
+  skill->GetComponent<engine::RectTransform>()->SetAnchoredPosition({430, -60});
+  EXPECT_EQ("", Lines(layoutcheck::ControlsOver(root->transform(), room, "the room")));
+}
+
 }  // namespace
 }  // namespace halvane
