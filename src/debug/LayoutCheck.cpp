@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/TextMeasurer.h"
@@ -99,7 +100,10 @@ std::string ClippedBy(const engine::RectTransform& rt, const engine::Rect& lines
   for (const engine::GameObject* at = rt.gameObject()->parent(); at; at = at->parent()) {
     const auto* mask = at->GetComponent<engine::RectMask2D>();
     const auto* maskRect = at->GetComponent<engine::RectTransform>();
-    if (mask && mask->enabled() && maskRect && cuts(maskRect->screenRect()))
+    // A scrolled list's window cuts the rows at its edges until they are scrolled in.
+    const bool scrolled = at->GetComponent<engine::ScrollRect>() ||
+                          (at->parent() && at->parent()->GetComponent<engine::ScrollRect>());
+    if (mask && mask->enabled() && maskRect && !scrolled && cuts(maskRect->screenRect()))
       return "the mask " + PathOf(at->transform());
   }
   if (cuts(engine::Rect(0, 0, engine::Screen::width(), engine::Screen::height()))) return "the screen's edge";

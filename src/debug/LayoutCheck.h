@@ -28,7 +28,8 @@ namespace halvane::layoutcheck {
 // it, is no background and does not lie exactly over it (a guide's hole passing the tap on); this
 // needs an event system up. A text overflows when, at the size it is drawn at, its lines are wider
 // than its box, taller than it by more than a quarter line, or a word had to be broken to fit; it
-// is cut when a mask above it or the screen's edge hides part of its drawn lines.
+// is cut when a mask above it (other than a scrolled list's window) or the screen's edge hides
+// part of its drawn lines.
 constexpr float Sliver = 2;
 
 // Every fault of the screen under root, one line each naming the nodes by their paths from the
