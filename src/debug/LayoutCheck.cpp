@@ -1,6 +1,7 @@
 #include "debug/LayoutCheck.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,12 +182,17 @@ const engine::Transform* TapTakenBy(const engine::Transform* node, const engine:
 }
 
 // The rectangle of the control a part belongs to: the nearest selectable holding it (a button's
-// label belongs to the button), else its own.
-engine::Rect FaceOf(const Control& control) {
-  for (const engine::GameObject* at = control.node->gameObject(); at; at = at->parent())
+// label belongs to the button); none when no selectable holds it.
+std::optional<engine::Rect> SelectableRect(const engine::Transform* node) {
+  for (const engine::GameObject* at = node->gameObject(); at; at = at->parent())
     if (at->GetComponent<engine::Selectable>())
       if (const auto* rt = at->GetComponent<engine::RectTransform>()) return rt->screenRect();
-  return control.rect;
+  return std::nullopt;
+}
+engine::Rect FaceOf(const Control& control) { return SelectableRect(control.node).value_or(control.rect); }
+engine::Rect FaceRect(const engine::Transform* node) {
+  const auto* rt = node->gameObject()->GetComponent<engine::RectTransform>();
+  return SelectableRect(node).value_or(rt ? rt->screenRect() : engine::Rect());
 }
 
 }  // namespace
@@ -196,10 +202,21 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
   engine::UiDriver::LayoutAll();
   std::vector<std::string> faults;
   std::vector<Control> controls;
+  // In the order they are drawn: the texts read, and the solid pictures that may hide them.
+  struct Drawn {
+    const engine::Transform* node;
+    const engine::Canvas* canvas;
+    engine::Rect rect;
+    std::string text;  // empty for a picture
+  };
+  std::vector<Drawn> drawnInOrder;
   for (const engine::Transform* node : root->gameObject()->GetComponentsInChildren<engine::Transform>()) {
     const engine::GameObject* object = node->gameObject();
     const auto* rt = object->GetComponent<engine::RectTransform>();
     if (!rt || !object->activeInHierarchy() || !object->GetComponentInParent<engine::Canvas>()) continue;
+    if (const auto* image = object->GetComponent<engine::Image>();
+        image && Shown(object) && image->drawnAlpha() * engine::CanvasGroup::GroupAlpha(object) >= 0.9f)
+      drawnInOrder.push_back({node, object->GetComponentInParent<engine::Canvas>(), Visible(*rt), {}});
     const auto* text = object->GetComponent<engine::TextMeshText>();
     const bool tapped = object->GetComponent<engine::Selectable>() != nullptr;
     const engine::Transform* markOwner = tapped ? nullptr : HangingMarkOwner(*rt);
@@ -215,6 +232,8 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
         faults.push_back(PathOf(node) + ": " + fault);
       if (reads) shows = Visible(*rt, DrawnLines(*text, *rt, drawn));
       if (reads && (shows.width <= Sliver || shows.height <= Sliver)) continue;
+      if (reads)
+        drawnInOrder.push_back({node, object->GetComponentInParent<engine::Canvas>(), shows, drawn.text()});
     }
     if (tapped && object->GetComponent<engine::Selectable>()->IsInteractable())
       if (const engine::Transform* taker = TapTakenBy(node, visible))
@@ -224,6 +243,23 @@ std::vector<std::string> LayoutFaults(const engine::Transform* root) {
     // A text is read wherever its words are, even when its box fills its parent.
     if (!reads && Background(*rt)) continue;
     controls.push_back({node, shows, visible, reads, markOwner});
+  }
+  // A text with a solid picture of its own canvas drawn after it over its words (a row's panel
+  // over the row's label) cannot be read there.
+  for (size_t i = 0; i < drawnInOrder.size(); ++i) {
+    const Drawn& text = drawnInOrder[i];
+    if (text.text.empty()) continue;
+    for (size_t j = i + 1; j < drawnInOrder.size(); ++j) {
+      const Drawn& picture = drawnInOrder[j];
+      if (!picture.text.empty() || picture.canvas != text.canvas || Holds(text.node, picture.node)) continue;
+      // The twin of the text's control standing in its place (claim and claimed, lock and unlock).
+      if (Near(FaceRect(text.node), FaceRect(picture.node))) continue;
+      const engine::Rect common = text.rect.Intersect(picture.rect);
+      if (common.width <= Sliver || common.height <= Sliver) continue;
+      faults.push_back(PathOf(text.node) + ": text \"" + text.text + "\" " + Describe(text.rect) +
+                       " is hidden under the picture " + PathOf(picture.node) + " " + Describe(picture.rect));
+      break;
+    }
   }
   for (size_t i = 0; i < controls.size(); ++i)
     for (size_t j = i + 1; j < controls.size(); ++j) {

@@ -1,6 +1,7 @@
 // The layout check on small screens built by hand: a text's words under a button beside it, a text
-// cut by the mask of its list, and a button drawn under another that takes its tap, each found and
-// named; the same screens laid out right give no fault.
+// cut by the mask of its list, a text under a picture drawn after it, a button drawn under another
+// that takes its tap and a button over the room, each found and named; the same screens laid out
+// right give no fault.
 #include "debug/LayoutCheck.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,23 @@ TEST_F(LayoutCheckTest, ATextCutByTheMaskOfItsListIsFound) {
   const std::vector<std::string> faults = Faults();
   EXPECT_TRUE(Mentions(faults, "Screen/List/Text_Label: text \"Pass\" is cut by the mask Screen/List"))
       << Lines(faults);
+}
+
+// A row's label at the panel's edge with the row's solid panel drawn after it: the words under the
+// panel are named; moved clear, or with the panel drawn first, they read.
+TEST_F(LayoutCheckTest, ATextUnderASolidPictureDrawnAfterItIsFound) {
+  engine::TextMeshText* label = TextAt(root, "Row_Free", {10, 500}, {40, 20}, "Free");
+  engine::GameObject* row = Rect(root, "Row", {30, 450}, {480, 120})->gameObject();
+  row->AddComponent<engine::Image>();
+  std::vector<std::string> faults = Faults();
+  EXPECT_TRUE(Mentions(faults, "Screen/Row_Free: text \"Free\"")) << Lines(faults);
+  EXPECT_TRUE(Mentions(faults, "is hidden under the picture Screen/Row [30,450 480x120]")) << Lines(faults);
+
+  row->transform()->SetAsFirstSibling();
+  EXPECT_FALSE(Mentions(Faults(), "is hidden under")) << Lines(Faults());
+  row->transform()->SetAsLastSibling();
+  label->rectTransform()->SetAnchoredPosition({10, 600});
+  EXPECT_FALSE(Mentions(Faults(), "is hidden under")) << Lines(Faults());
 }
 
 // Two buttons of one screen drawn over each other at one corner: the lower one's middle is still
