@@ -48,6 +48,16 @@ void ChapterScreenWatch::Frame() {
   for (const auto& [name, root] : open) {
     const int stood = ++standing_[name];
     const std::string picture = PictureName(name);
+    // Every forced touch is checked as it stands, before the play's tap on its hole: the hole
+    // must take that tap, and nothing of the screens below may stand over the dimming block.
+    if (name == TutorialManager::ForceTouchPopUp && stood == TouchCheckFrames) {
+      ++touchesChecked_;
+      checked_.insert(name);
+      for (const std::string& fault : layoutcheck::LayoutFaults(root)) {
+        ++faults_;
+        print_(base::Format("Layout: {0} #{1}: {2}", name, touchesChecked_, fault));
+      }
+    }
     if (stood < SettleFrames) {
       holding_ = holding_ || !picture.empty();
       continue;
