@@ -302,8 +302,10 @@ int PlayWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTest
       // with the party and its skill cards up.
       if (moment == "lobby")
         screens.CheckNow("MainMenu", MainMenu::Instance() ? MainMenu::Instance()->transform() : nullptr);
+      // Each stage's HUD, as its bars and first-use hands change with what is open.
       if (moment == "play")
-        screens.CheckNow("OutGame", OutGame::Instance() ? OutGame::Instance()->transform() : nullptr);
+        screens.CheckFight(base::Format("OutGame@{0}", place + pass),
+                           OutGame::Instance() ? OutGame::Instance()->transform() : nullptr);
       if (screenshotDir.empty()) return;
       // The lobby is seen before the stage it leads into has a key: it is named by its place.
       const std::string name =

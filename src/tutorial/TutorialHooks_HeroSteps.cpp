@@ -112,7 +112,8 @@ void Step_LevelUp(const std::string& key, float sliderValue) {
     if (held) held->OnUpgradeButtonClicked();
   });
   if (!Steps::Point(key, true)) return;
-  Steps::ParkFinger(45);
+  // From the button's left, clear of the cost line above it and the reward bar below it.
+  Steps::ParkFinger(Steps::LobbyAngle);
   Tutorial_ForceTouch& overlay = Steps::HeldPopUp<Tutorial_ForceTouch>(Tutorial_ForceTouch::Name);
   if (overlay.slider_Reward)
     if (auto* slider = overlay.slider_Reward->gameObject()->GetComponentInChildren<engine::Slider>(true))

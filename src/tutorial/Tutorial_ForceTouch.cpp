@@ -1,7 +1,9 @@
 #include "tutorial/Tutorial_ForceTouch.h"
 
 #include <charconv>
+#include <cmath>
 #include <exception>
+#include <numbers>
 
 #include "common/GameUtilsLog.h"
 #include "engine/GameObject.h"
@@ -103,6 +105,35 @@ void Tutorial_ForceTouch::PlaceAtHole(engine::RectTransform* element) {
                                (inOverlay.min() + base::Vector2::Scale(reference, inOverlay.size())));
 }
 
+void Tutorial_ForceTouch::PointFromOutside(engine::RectTransform* element) {
+  if (!element || !unMask) return;
+  auto* hole = unMask->GetComponent<engine::RectTransform>();
+  auto* overlay = GetComponent<engine::RectTransform>();
+  if (!hole || !overlay) return;
+  const engine::Rect inHole = hole->canvasRect();
+  const engine::Rect screen = overlay->canvasRect();
+  const base::Vector2 from = element->anchoredPosition();
+  const float length = element->rect().height;
+  engine::Transform* turn = element->transform();
+  // Puts the hand's tip at the hole's edge it points at; whether all of it stays on the screen.
+  const auto place = [&] {
+    // The picture points up at rest; turned by its angle it points along `along`.
+    const float radians = turn->localEulerAngles().z * std::numbers::pi_v<float> / 180;
+    const base::Vector2 along(-std::sin(radians), std::cos(radians));
+    const base::Vector2 back = base::Vector2(along.x * inHole.width, along.y * inHole.height) * 0.5f;
+    element->SetAnchoredPosition(from - back);
+    return screen.Contains(inHole.center() - back - along * length);
+  };
+  if (place()) return;
+  // A hand that would reach off the screen (a button along its edge) points from the other side,
+  // unless it does not fit there either.
+  const base::Vector3 angles = turn->localEulerAngles();
+  turn->SetLocalEulerAngles({angles.x, angles.y, angles.z + 180});
+  if (place()) return;
+  turn->SetLocalEulerAngles(angles);
+  place();
+}
+
 bool Tutorial_ForceTouch::FindTutorialObj_Tag(std::string_view tag, bool isReward) {
   try {
     _tag = std::string(tag);
@@ -114,6 +145,7 @@ bool Tutorial_ForceTouch::FindTutorialObj_Tag(std::string_view tag, bool isRewar
     SetShown(finger, true);
     FitToTagged(tag);
     PlaceAtHole(finger.Get());
+    PointFromOutside(finger.Get());
     if (isReward) {
       PlaceAtHole(text_Reward.Get());
       PlaceAtHole(slider_Reward.Get());

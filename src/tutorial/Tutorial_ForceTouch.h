@@ -72,6 +72,10 @@ class Tutorial_ForceTouch final : public PopUpScript {
   void FitToTagged(std::string_view tag);
   // Puts the element where the hole's centre is, as a child of the overlay drawn over the rest.
   void PlaceAtHole(engine::RectTransform* element);
+  // Moves a pointing picture placed at the hole's centre back along the way it points, so its tip
+  // (its pivot) touches the hole's edge from outside and the hand lies beside the control instead
+  // of over its label.
+  void PointFromOutside(engine::RectTransform* element);
   static void SetShown(const engine::Ref<engine::RectTransform>& element, bool shown);
 };
 

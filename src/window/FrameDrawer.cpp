@@ -328,6 +328,7 @@ void FrameDrawer::Draw(int width, int height) {
 
   Frame frame;
   for (engine::GameObject* root : engine::GameObject::AllRoots()) frame.Visit(*root);
+  worldFramed_.reset();
 
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
   std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
@@ -373,10 +374,23 @@ void FrameDrawer::Draw(int width, int height) {
     if (x0 > x1)
       for (const engine::SpriteRenderer* s : frame.sprites) take(s->transform()->position());
     if (x0 <= x1) {
-      view.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
       const float halfW = std::max((x1 - x0) / 2, 1.0f), halfH = std::max((y1 - y0) / 2, 1.0f);
-      view.halfHeight = std::max(halfH, halfW / aspect) * 1.05f;
+      // The world fits the band between the HUD's bars (the whole height without a HUD), its middle
+      // on the band's middle; a band too thin to play in is not kept.
+      const engine::ScreenInsets insets = engine::Screen::worldInsets();
+      const float toTarget = engine::Screen::height() > 0 ? view.height / engine::Screen::height() : 1;
+      float bottom = insets.bottom * toTarget, top = insets.top * toTarget;
+      if (view.height - bottom - top < view.height / 4) bottom = top = 0;
+      const float band = view.height - bottom - top;
+      const float unitsPerPixel = std::max(halfH / (band / 2), halfW / (view.width / 2)) * 1.05f;
+      const float raise = bottom + band / 2 - view.height / 2;
+      view.centre = {(x0 + x1) / 2, (y0 + y1) / 2 - raise * unitsPerPixel};
+      view.halfHeight = unitsPerPixel * view.height / 2;
       view.halfWidth = view.halfHeight * aspect;
+      const float toScreen = toTarget > 0 ? 1 / toTarget : 1;
+      worldFramed_ = engine::Rect((view.width / 2 - halfW / unitsPerPixel) * toScreen,
+                                  (bottom + band / 2 - halfH / unitsPerPixel) * toScreen,
+                                  2 * halfW / unitsPerPixel * toScreen, 2 * halfH / unitsPerPixel * toScreen);
       DrawWorld(frame, view);
     }
   }

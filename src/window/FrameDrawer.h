@@ -16,6 +16,7 @@
 #include "base/Vector2.h"
 #include "base/Vector3.h"
 #include "engine/tilemap/TileSet.h"
+#include "engine/ui/Rect.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -81,6 +82,10 @@ class FrameDrawer {
   // see-through pictures at rest blended by hand.
   size_t keptStartCommands() const { return keptStart_.commands; }
   size_t restingPicturesDrawn() const { return restingDrawn_; }
+  // Where the last frame drew the tile maps' ground when it framed the world by itself (no camera
+  // up), in the engine's screen pixels counted from the bottom left; none when a camera drew the
+  // world or there was no ground.
+  std::optional<engine::Rect> worldFramed() const { return worldFramed_; }
 
  private:
   struct Frame;
@@ -233,6 +238,7 @@ class FrameDrawer {
   };
   std::unordered_map<RestingKey, RestingPicture, RestingKeyHash> resting_;
   size_t restingDrawn_ = 0;
+  std::optional<engine::Rect> worldFramed_;
   // The quads of a blended picture's command, those at rest blended by hand, the rest by the
   // renderer in runs.
   void BlendedQuads(const Command& command);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/camera/Projection.h"
+#include "tutorial/TutorialSteps.h"
 #include "tutorial/TutorialTestSupport.h"
 
 namespace halvane::tutorialtest {
@@ -121,11 +123,35 @@ TEST_F(TutorialTest, TheHoleTakesTheTapForTheTaggedButtonAndTheBlockTakesTheRest
   EXPECT_NEAR(button->width, hole->width, 0.01f);
   EXPECT_NEAR(button->height, hole->height, 0.01f);
   EXPECT_EQ("UI/Btn_Go", overlay->unMask->GetComponent<engine::Image>()->sprite());
-  // The finger stands on the hole's centre, drawn over the block.
+  // The finger points up at the hole from below, drawn over the block: its tip (the top of the
+  // picture) touches the hole's lower edge, and the hand covers nothing of the button's label.
   const auto fingerRect = engine::UiDriver::ScreenRect(PathOf(overlay->finger->gameObject()));
   ASSERT_TRUE(fingerRect);
   EXPECT_NEAR(button->center().x, fingerRect->center().x, 0.5f);
-  EXPECT_NEAR(button->center().y, fingerRect->y + fingerRect->height, 0.5f);  // pivot at the top
+  EXPECT_NEAR(button->y, fingerRect->y + fingerRect->height, 0.5f);
+  // Turned to point right, as over the lobby, its tip touches the hole's left edge instead.
+  overlay->finger->transform()->SetLocalEulerAngles({0, 0, TutorialSteps::LobbyAngle});
+  ASSERT_TRUE(overlay->FindTutorialObj_Tag("Tutorial_001_0", false));
+  const auto turned = engine::UiDriver::ScreenRect(PathOf(overlay->finger->gameObject()));
+  ASSERT_TRUE(turned);
+  const engine::Rect covered = turned->Intersect(*button);
+  EXPECT_TRUE(covered.width <= 0.5f || covered.height <= 0.5f)
+      << turned->x << "," << turned->y << " " << turned->width << "x" << turned->height << " over "
+      << button->x << "," << button->y << " " << button->width << "x" << button->height;
+  EXPECT_NEAR(button->x, turned->x + turned->width, 0.5f);  // the tip at the left edge
+  // A button along the screen's bottom is pointed at from above, the hand on the screen.
+  auto* place = target->GetComponent<engine::RectTransform>();
+  place->SetAnchorMin({0.5f, 0});
+  place->SetAnchorMax({0.5f, 0});
+  place->SetPivot({0.5f, 0});
+  place->SetAnchoredPosition({0, 0});
+  overlay->finger->transform()->SetLocalEulerAngles({0, 0, TutorialSteps::PopUpAngle});
+  ASSERT_TRUE(overlay->FindTutorialObj_Tag("Tutorial_001_0", false));
+  const auto low = engine::UiDriver::ScreenRect(TargetPath());
+  const auto above = engine::UiDriver::ScreenRect(PathOf(overlay->finger->gameObject()));
+  ASSERT_TRUE(low && above);
+  EXPECT_NEAR(low->y + low->height, above->y, 0.5f) << above->y << " over " << low->y;
+  EXPECT_LE(above->y + above->height, engine::Screen::height() + 0.5f);
 
   // Outside the hole nothing below is reached; the script waits.
   EXPECT_FALSE(finger.Tap(PathOf(popups->GetOpen(TargetPopUp))));

@@ -571,6 +571,45 @@ TEST_F(GameWindowTest, WithoutACameraTheTileMapsAreFittedIntoView) {
   EXPECT_FALSE(Near(FromColor(platform::TileColor(1)), FromColor(platform::TileColor(2)), 10));
 }
 
+// A fight's HUD keeps bars along the bottom (350 pixels) and the top (60): the room is fitted
+// between them, its middle on the band's, so no button lies over it; without bars it is back in the
+// middle of the whole window.
+TEST_F(GameWindowTest, WithoutACameraTheRoomIsFittedBetweenTheHudsBars) {
+  GameObject* room = GameObject::Create("Room");
+  auto* map = room->AddComponent<engine::Tilemap>();
+  auto tiles = std::make_shared<engine::TileSet>();
+  tiles->SetTile(1);
+  map->tileset = tiles;
+  ASSERT_TRUE(map->SetBounds(0, 0, 7, 9));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 8; ++x) map->SetTileWord(x, y, 1u);
+  const struct {
+    float bottom, top;
+    float roomBottom, roomTop;  // where the room must lie, pixels up from the bottom
+  } cases[] = {{350, 60, 350, 900}, {0, 0, 0, 960}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bottom);
+    engine::Screen::SetWorldInsets({c.bottom, c.top});
+    Frame();
+    const std::optional<engine::Rect> framed = window->drawer().worldFramed();
+    ASSERT_TRUE(framed);
+    EXPECT_GE(framed->y, c.roomBottom);
+    EXPECT_LE(framed->yMax(), c.roomTop);
+    EXPECT_NEAR((framed->y + framed->yMax()) / 2, (c.roomBottom + c.roomTop) / 2, 1);
+    // As large as the band or the width lets it be, within the margin kept around it.
+    EXPECT_TRUE(framed->height > (c.roomTop - c.roomBottom) * 0.9f || framed->width > 540 * 0.9f);
+    // The picture agrees: the room's tiles below the bottom bar's edge are not drawn.
+    const Picture shot = Shot("band.png");
+    const int lowRow = static_cast<int>(960 - framed->y) + 3,
+              highRow = static_cast<int>(960 - framed->yMax()) - 3;
+    EXPECT_FALSE(Near(FromColor(platform::TileColor(1)), shot.At(270, std::min(lowRow, 959))));
+    EXPECT_TRUE(Near(FromColor(platform::TileColor(1)), shot.At(270, lowRow - 8)));
+    EXPECT_TRUE(Near(FromColor(platform::TileColor(1)), shot.At(270, highRow + 8)));
+  }
+  engine::Screen::SetWorldInsets({});
+  engine::DestroyImmediate(room);
+}
+
 TEST_F(GameWindowTest, TilesAreDrawnByTheirLookSoWallsStandApartFromTheFloor) {
   using Look = engine::TileSet::Look;
   GameObject* room = GameObject::Create("Room");

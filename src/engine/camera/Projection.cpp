@@ -17,6 +17,7 @@ constexpr float kDegToRad = 3.14159265f / 180.0f;
 
 struct ScreenState {
   float width = kDefaultWidth, height = kDefaultHeight, dpi = kDefaultDpi;
+  ScreenInsets worldInsets;
 };
 ScreenState* State() {
   Engine* e = Engine::Current();
@@ -78,6 +79,16 @@ void Screen::SetSize(float width, float height) {
 
 void Screen::ResetSize() {
   if (ScreenState* s = State()) *s = {};
+}
+
+ScreenInsets Screen::worldInsets() {
+  ScreenState* s = State();
+  return s ? s->worldInsets : ScreenInsets{};
+}
+
+void Screen::SetWorldInsets(ScreenInsets insets) {
+  const auto sane = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+  if (ScreenState* s = State()) s->worldInsets = {sane(insets.bottom), sane(insets.top)};
 }
 
 base::Vector3 WorldToViewportPoint(const Camera& camera, const base::Vector3& world) {

@@ -13,6 +13,12 @@ class Camera;
 struct ScreenMetrics {
   float width, height, dpi;
 };
+// The rows along the screen's bottom and top, in pixels, that a HUD's bars take: a view that
+// frames the world by itself (the window's, while no camera is up) fits the world between them, so
+// nothing of it lies under a button. None until a HUD sets them.
+struct ScreenInsets {
+  float bottom = 0, top = 0;
+};
 class Screen {
  public:
   // All three from one look-up of the current engine's screen, for callers that need several.
@@ -23,6 +29,9 @@ class Screen {
   static void SetSize(float width, float height);
   static void SetDpi(float dpi);
   static void ResetSize();
+  // A value that is not a finite number of at least 0 is taken as 0.
+  static ScreenInsets worldInsets();
+  static void SetWorldInsets(ScreenInsets insets);
 };
 
 // Where a world point shows through a camera. Viewport points run from (0, 0) at the bottom

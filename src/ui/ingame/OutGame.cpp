@@ -1,5 +1,7 @@
 #include "ui/ingame/OutGame.h"
 
+#include <algorithm>
+
 #include <memory>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "engine/camera/Projection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "hub/Core.h"
 #include "ui/framework/CanvasScalerHelper_Portrait.h"
 #include "ui/ingame/ChargeGauge.h"
@@ -94,6 +97,29 @@ void OutGame::OnDestroy() {
   if (ui_SquareChatting && SquareChattingLink::Current() == ui_SquareChatting.Get())
     SquareChattingLink::SetCurrent(nullptr);
 }
+
+engine::ScreenInsets OutGame::HudInsets() const {
+  engine::ScreenInsets insets;
+  const auto shownRect = [](const engine::GameObject* object) -> const engine::RectTransform* {
+    return object && object->activeInHierarchy() ? object->GetComponent<engine::RectTransform>() : nullptr;
+  };
+  const engine::GameObject* bars[] = {ui_SkillAndPotion.Get(),
+                                      ui_HeroInfoView ? ui_HeroInfoView->gameObject() : nullptr};
+  for (const engine::GameObject* bar : bars)
+    if (const engine::RectTransform* rt = shownRect(bar))
+      insets.bottom = std::max(insets.bottom, rt->screenRect().yMax());
+  // The top bar's box reaches down over room it leaves empty (a boss gauge's place); its buttons
+  // say where it ends.
+  if (const engine::GameObject* top = ui_Top.Get(); top && top->activeInHierarchy())
+    for (const engine::Selectable* button : top->GetComponentsInChildren<engine::Selectable>())
+      if (const engine::RectTransform* rt = shownRect(button->gameObject()))
+        insets.top = std::max(insets.top, engine::Screen::height() - rt->screenRect().y);
+  return insets;
+}
+
+void OutGame::LateUpdate() { engine::Screen::SetWorldInsets(HudInsets()); }
+
+void OutGame::OnDisable() { engine::Screen::SetWorldInsets({}); }
 
 float OutGame::CanvasSizeRatioFor(float width, float height, float match) {
   return width / 5.76f / 100 * match + height / 10.24f / 100 * (1 - match);

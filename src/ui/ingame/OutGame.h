@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/camera/Projection.h"
 #include "hub/HubLinks.h"
 #include "hub/HubStandIns.h"
 #include "hub/SquareChattingLink.h"
@@ -89,6 +90,13 @@ class OutGame final : public OutGameLink {
 
   void Awake() override;
   void OnDestroy() override;
+  // The rows its bars take tell the screen's world insets each frame (HudInsets), so a view that
+  // frames the room by itself keeps it between them; gone with the HUD, the insets go too.
+  void LateUpdate() override;
+  void OnDisable() override;
+  // The rows of the screen the shown bars take: below the top of the skill bar and the party bar,
+  // and above the bottom of the lowest button of the top bar.
+  engine::ScreenInsets HudInsets() const;
 
   // The screen against a 576 x 1024 reference, blended between width and height by the
   // portrait scaler's match.

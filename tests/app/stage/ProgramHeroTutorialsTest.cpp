@@ -17,6 +17,7 @@
 #include "base/Base64.h"
 #include "data/serialization/Serializer.h"
 #include "engine/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
 #include "net/InstantDeviceID.h"
@@ -206,6 +207,20 @@ TEST_F(ProgramHeroTutorials,
     playThrough(Type::Tutorial_004_v2, [&](const std::string& key) {
       if (key == "Tutorial_004_v2_5") {
         picture("growth-level-up");
+        // The reward bar and its line keep clear of the button's EXP and gold costs above it.
+        engine::UiDriver::LayoutAll();
+        auto* detail = popups->GetOpen("UI_PopUp_Heroes_HeroDescription");
+        ASSERT_TRUE(detail);
+        for (const char* cost : {"Text_UpgradeExp", "Text_UpgradeGold"}) {
+          const engine::GameObject* line = detail->FindChild(cost);
+          ASSERT_TRUE(line) << cost;
+          const engine::Rect costAt = line->GetComponent<engine::RectTransform>()->screenRect();
+          for (const auto* reward : {overlay()->text_Reward.Get(), overlay()->slider_Reward.Get()}) {
+            const engine::Rect common = reward->screenRect().Intersect(costAt);
+            EXPECT_TRUE(common.width <= 1 || common.height <= 1)
+                << reward->gameObject()->name() << " over " << cost;
+          }
+        }
         // The reward text names the last entry's count.
         if (auto* text =
                 overlay()->text_Reward->gameObject()->GetComponentInChildren<engine::TextMeshText>(true))

@@ -169,6 +169,14 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
       ASSERT_NO_FATAL_FAILURE(TapAndCheck(engine, entry.name, entry.node(), entry.popup));
       HideAll(engine);
     }
+    // The shop, as the hero box's tutorial opens it before its footer button unlocks.
+    {
+      auto opening = Core::Instance()->ShowShop_Halvane();
+      ASSERT_TRUE(Frames(
+          engine, [&] { return PopUps()->GetOpen("UI_Shop_Halvane") != nullptr; }, 3000));
+      ASSERT_NO_FATAL_FAILURE(Check(engine, "Shop", PopUps()->GetOpen("UI_Shop_Halvane")->transform()));
+      HideAll(engine);
+    }
     // The side menu's entries, unfolded where they hide.
     const struct {
       const char* name;

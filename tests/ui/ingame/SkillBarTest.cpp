@@ -14,13 +14,18 @@
 #include "data/balance/MSPManager.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/SkillSchemas.h"
+#include "engine/camera/Projection.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDriver.h"
 #include "save/UserSecureDataManager.h"
 #include "ui/framework/PopUpHubFixture.h"
 #include "ui/framework/UI_Information.h"
 #include "ui/ingame/DPadManager.h"
 #include "ui/ingame/InGameHud.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_HeroInfoView.h"
 #include "ui/ingame/UI_LeftArea.h"
 #include "ui/ingame/UI_Pause.h"
 #include "ui/ingame/UI_SkillAndPotion.h"
@@ -268,6 +273,78 @@ TEST_F(SkillBarTest, TheAutoButtonTogglesTheModeAndItsFirstPressEndsItsGuide) {
   bar->OnAutoPlayButtonClicked();
   EXPECT_EQ(root->AutoType, GameDefine::AutomaticCombatType::Combat);
   EXPECT_FALSE(Store().GetInGameAutoPlay());
+}
+
+// Both first-use hands up at once (a stage after both features opened): each points at its own
+// button from beside it and covers no button's label; Auto tapped as a player taps it ends its
+// hand for this stage and every later one, the assemble hand staying until Assemble is tapped.
+TEST_F(SkillBarTest, TheFirstUseHandsPointBesideTheirButtonsAndATappedAutoLeavesItsHandOff) {
+  OpenFeatures();
+  Store().SetInGameTutorial("MoveGuide", 1);
+  root->AutoType = GameDefine::AutomaticCombatType::Combat;
+  hud->gameObject()->SetActive(true);
+  bar->gameObject()->SetActive(false);
+  bar->gameObject()->SetActive(true);
+  ASSERT_TRUE(bar->Guide_AutoSkill->activeInHierarchy());
+  ASSERT_TRUE(bar->Guide_Assemble->activeInHierarchy());
+  const auto path = [](const engine::GameObject* object) {
+    std::string at;
+    for (const engine::Transform* t = object->transform(); t; t = t->parent())
+      at = t->gameObject()->name() + (at.empty() ? "" : "/") + at;
+    return at;
+  };
+  engine::UiDriver::LayoutAll();
+  for (const engine::GameObject* hand : {bar->Guide_AutoSkill.Get(), bar->Guide_Assemble.Get()}) {
+    const auto drawn = engine::UiDriver::ScreenRect(path(hand));
+    ASSERT_TRUE(drawn) << hand->name();
+    for (const engine::GameObject* button : {bar->Btn_Auto.Get(), bar->Btn_Assemble.Get()}) {
+      const auto label = engine::UiDriver::ScreenRect(path(button) + "/Text");
+      ASSERT_TRUE(label);
+      const engine::Rect covered = drawn->Intersect(*label);
+      EXPECT_TRUE(covered.width <= 1 || covered.height <= 1)
+          << path(hand) << " covers " << path(button) << "/Text";
+    }
+    // It stands beside its own button, at the same height.
+    const auto own = engine::UiDriver::ScreenRect(path(hand->parent()));
+    ASSERT_TRUE(own);
+    EXPECT_LE(drawn->x + drawn->width, own->x + 1) << hand->name();
+    EXPECT_GT(drawn->y + drawn->height, own->y) << hand->name();
+    EXPECT_LT(drawn->y, own->y + own->height) << hand->name();
+  }
+
+  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  engine::UiDriver finger;
+  ASSERT_TRUE(finger.Tap(path(bar->Btn_Auto.Get())));
+  EXPECT_EQ(root->AutoType, GameDefine::AutomaticCombatType::CombatAndSelect);
+  EXPECT_FALSE(bar->Guide_AutoSkill->activeSelf());
+  // The next stages' bars.
+  for (int stage = 0; stage < 2; ++stage) {
+    bar->gameObject()->SetActive(false);
+    bar->gameObject()->SetActive(true);
+    EXPECT_FALSE(bar->Guide_AutoSkill->activeSelf());
+    EXPECT_TRUE(bar->Guide_Assemble->activeSelf());
+  }
+}
+
+// The HUD tells the screen the rows its bars take, for the window to frame the room between them:
+// up to the skill bar's top (above the party bar) and down to the top bar's buttons; the HUD gone,
+// the whole screen is the room's again.
+TEST_F(SkillBarTest, TheHudKeepsTheRoomsBandFreeOfItsBars) {
+  hud->gameObject()->SetActive(true);
+  Run(0.1);
+  const auto rect = [](const engine::GameObject* object) {
+    return object->GetComponent<engine::RectTransform>()->screenRect();
+  };
+  const engine::ScreenInsets insets = engine::Screen::worldInsets();
+  EXPECT_FLOAT_EQ(rect(hud->ui_SkillAndPotion.Get()).yMax(), insets.bottom);
+  EXPECT_GE(insets.bottom, rect(hud->ui_HeroInfoView->gameObject()).yMax());
+  const engine::GameObject* pause = hud->ui_Top->transform()->Find("Button_Pause")->gameObject();
+  EXPECT_FLOAT_EQ(engine::Screen::height() - rect(pause).y, insets.top);
+  EXPECT_LT(insets.bottom + insets.top, engine::Screen::height() / 2);
+
+  hud->gameObject()->SetActive(false);
+  EXPECT_EQ(0, engine::Screen::worldInsets().bottom);
+  EXPECT_EQ(0, engine::Screen::worldInsets().top);
 }
 
 // A potion that may not be drunk while another is in effect is refused with the HUD's toast; one

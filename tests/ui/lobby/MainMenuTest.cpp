@@ -12,7 +12,9 @@
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/templates/DataTemplates.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeshText.h"
+#include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
 #include "hub/OutGameScreensLink.h"
 #include "support/TestSupport.h"
@@ -225,6 +227,13 @@ TEST_F(MainMenuTest, TheCommonGetItemsDialogUnderTheLevelUpNameShowsTheLevelsAnd
   EXPECT_EQ("7", dialog->LV_Before->text());
   EXPECT_EQ("8", dialog->LV_After->text());
   EXPECT_EQ(1u, dialog->itemData().size());
+  // The reward cells' list keeps below the "7 → 8" line instead of being drawn over it.
+  engine::UiDriver::LayoutAll();
+  const engine::Transform* panel = dialog->LV_Before->transform()->parent()->parent();
+  const auto* line = panel->Find("Level")->gameObject()->GetComponent<engine::RectTransform>();
+  const auto* list = panel->Find("ScrollView")->gameObject()->GetComponent<engine::RectTransform>();
+  ASSERT_TRUE(line && list);
+  EXPECT_LE(list->screenRect().yMax(), line->screenRect().y);
   EXPECT_EQ(0, completed);
   dialog->Hide();
   EXPECT_EQ(1, completed);
