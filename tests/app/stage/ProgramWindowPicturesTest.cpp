@@ -76,12 +76,13 @@ class ProgramWindowPicturesTest : public programtest::ProgramTest {
 };
 
 TEST_F(ProgramWindowPicturesTest, AFightShowsTheFightersBarsAndTheNumbersOfTheirHits) {
-  // Some six seconds into the first stage's fight (seed 7): the party has met the first monsters.
+  // Some four seconds into the first stage's fight (seed 7): the party has met the first monsters,
+  // before the skill guide pauses the fight with its numbers fading.
   const std::filesystem::path picture = temp.path() / "fight.png";
   app::ProgramHooks hooks;
   hooks.stageOut = std::tmpfile();
   EXPECT_EQ(0, Run({"--test-stage", "Chapter1_Stage1", "--window", "--screenshot", picture.string(),
-                    "--screenshot-frame", "400"},
+                    "--screenshot-frame", "250"},
                    hooks));
   std::fclose(hooks.stageOut);
   const Picture shot(picture);
