@@ -28,6 +28,7 @@
 #include "save/StageDataUtils.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_AbilityPopup.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
@@ -69,6 +70,12 @@ std::optional<float> PartyHpShare() {
   }
   if (maxHp <= 0) return std::nullopt;
   return hp / maxHp;
+}
+
+// The kind of an ability card, by its type number, as the report names it.
+std::string CardKind(int32_t type) {
+  constexpr const char* kinds[] = {"ShotType", "ShotFlight", "ShotBullet", "BuffChoice", "BossBuff"};
+  return type >= 0 && type < 5 ? kinds[type] : base::Format("Kind{0}", type);
 }
 
 // The in-stage choice screens the chapter play tells in its report, by popup name.
@@ -183,6 +190,9 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     if (options.mostStages) repeat = std::clamp(*options.mostStages, 1, repeat);
     print(base::Format("Auto test: chapter {0} stage by stage, stages {1} to {2} of {3}", options.chapter,
                        place, place + repeat - 1, count));
+    if (options.handsOffFrom)
+      print(base::Format("Auto test: from stage {0} on, the party is left without input",
+                         *options.handsOffFrom));
   }
   Move(manager->Slider_RepeatCount.Get(), static_cast<float>(repeat), true);
   manager->TotalRepeatCount = repeat;
@@ -206,9 +216,13 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   int32_t killsBefore = 0;
   // The party's lowest HP share in the stage being played, and the floors it has reached.
   std::optional<float> lowestParty;
+  std::vector<float> lowestByFloor;
   int32_t floorsPlayed = 0;
+  bool handsOff = false;
+  const int32_t firstStage = StageDataUtils::GetChapterStartStage(options.chapter);
   // The choice screens met in the stage being played, in order, and those open in the last frame.
   std::vector<std::string> screensMet;
+  std::vector<std::vector<std::string>> cardOffers;
   std::vector<std::string_view> screensOpen;
   // The hero's HP as last seen, written out only when a line shows it (not on every frame).
   struct HeroHp {
@@ -242,7 +256,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
           GameUtils::GetTimeString(log.playedTime), items.empty() ? std::string("none") : items, equipment,
           granted.empty() ? std::string("none") : granted, heroHp.Text(), floorsPlayed,
           lowestParty ? base::Format("{0}%", std::round(*lowestParty * 100)) : std::string("-")));
-      manager->SetPassPlay(shownReports, AutoTestManager::PassPlay{floorsPlayed, screensMet, lowestParty});
+      manager->SetPassPlay(shownReports, AutoTestManager::PassPlay{floorsPlayed, screensMet, lowestParty,
+                                                                   lowestByFloor, handsOff, cardOffers});
     }
   };
   // The played stage's key, made again only when the stage changes.
@@ -285,9 +300,11 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       roadBegan = true;
       killsBefore = 0;
       lowestParty.reset();
+      lowestByFloor.clear();
       floorsPlayed = 0;
       playingSeconds = 0;
       screensMet.clear();
+      cardOffers.clear();
       if (lobby->isInitialized()) run.StartTheClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
@@ -303,9 +320,11 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         shownFloor = -1;
         killsBefore = 0;
         lowestParty.reset();
+        lowestByFloor.clear();
         floorsPlayed = 0;
         playingSeconds = 0;
         screensMet.clear();
+        cardOffers.clear();
         // Loaded from the stage before: this one begins where that one's teardown ended.
         if (hooks.onMoment) hooks.onMoment("stage", "");
       }
@@ -351,13 +370,15 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       const bool playing = owner &&
                            owner->StageProgressCondition == GameDefine::StageProgressCondition::Progress &&
                            !game->IsTransiting();
+      const std::shared_ptr<StageDataSet> played = InGame::stageData();
       if (playing && !autoMoveSet) {
-        // The hero walks to its targets by itself.
+        // The hero walks to its targets by itself, unless the stage is one left without input.
+        handsOff = options.handsOffFrom && played && played->level - firstStage + 1 >= *options.handsOffFrom;
         const auto* hero = dynamic_cast<const Player*>(InGame::player());
-        if (hero && hero->playerController && !hero->playerController->autoMove) game->Test_AutoMoveOnOff();
+        if (hero && hero->playerController && hero->playerController->autoMove == handsOff)
+          game->Test_AutoMoveOnOff();
         autoMoveSet = true;
       }
-      const std::shared_ptr<StageDataSet> played = InGame::stageData();
       const AIActor* hero = InGame::player();
       if (hero) heroHp = {true, hero->hp, hero->maxHp};
       // Passes after the first may load their stage without the lobby's road: a new stage key
@@ -373,8 +394,12 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       playingSeconds = playing ? playingSeconds + FrameSeconds : playingSeconds;
       if (played && playing && playingSeconds >= PartyWatchSeconds) {
         floorsPlayed = std::max(floorsPlayed, played->floorLevel);
-        if (const std::optional<float> share = PartyHpShare())
+        if (const std::optional<float> share = PartyHpShare()) {
           lowestParty = lowestParty ? std::min(*lowestParty, *share) : *share;
+          const size_t floor = static_cast<size_t>(std::max(played->floorLevel, 1));
+          if (lowestByFloor.size() < floor) lowestByFloor.resize(floor, *share);
+          lowestByFloor[floor - 1] = std::min(lowestByFloor[floor - 1], *share);
+        }
       }
       // A room's line is printed as it is cleared, with the kills it took and the HP it left.
       const bool cleared =
@@ -395,12 +420,25 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         for (const std::string_view screen : ChoiceScreens)
           if (popUps->CheckIsView(screen)) open.push_back(screen);
         for (const std::string_view screen : open)
-          if (std::find(screensOpen.begin(), screensOpen.end(), screen) == screensOpen.end())
+          if (std::find(screensOpen.begin(), screensOpen.end(), screen) == screensOpen.end()) {
             screensMet.emplace_back(screen);
+            // The ability choice is dealt as it opens: its offer is read in the same frame.
+            if (screen == UI_AbilityPopup::Name)
+              if (const auto* choice = popUps->Get<UI_AbilityPopup>(UI_AbilityPopup::Name)) {
+                std::vector<std::string>& offer = cardOffers.emplace_back();
+                for (const UI_AbilityPopup::SlotData& card : choice->_dataList)
+                  offer.push_back(CardKind(card.type));
+              }
+          }
         screensOpen = std::move(open);
       }
-      // A cleared room's way on is walked to as a player walks the party out.
-      exitWalk.Step();
+      // A cleared room's way on is walked to as a player walks the party out; a party left
+      // without input stays where its fight ended.
+      if (handsOff) {
+        exitWalk.Release();
+      } else {
+        exitWalk.Step();
+      }
       // A play limit the caller sets replaces the stage row's, so the HUD counts it down.
       if (hooks.playLimitSeconds) {
         OutGame* hud = OutGame::Instance();
