@@ -53,24 +53,6 @@ constexpr double LobbyLimitSeconds = 120;
 // Simulated seconds a popup left over the returned lobby (a level-up list, an offer) stays before
 // the run taps it away as a tester would.
 constexpr double LeftPopupSeconds = 3;
-// Simulated seconds a stage plays before the party's HP is watched.
-constexpr double PartyWatchSeconds = 0.25;
-
-// The whole party's HP as a share of its full HP (fallen heroes count with none), or none
-// while no hero stands.
-std::optional<float> PartyHpShare() {
-  PlayerManager* party = PlayerManager::Current();
-  if (!party) return std::nullopt;
-  float hp = 0, maxHp = 0;
-  for (const engine::Ref<AIActor>& hero : party->playerList()) {
-    const AIActor* shown = hero.Get();
-    if (!shown || shown->maxHp <= 0) continue;
-    hp += std::max(shown->hp, 0.0f);
-    maxHp += shown->maxHp;
-  }
-  if (maxHp <= 0) return std::nullopt;
-  return hp / maxHp;
-}
 
 // The kind of an ability card, by its type number, as the report names it.
 std::string CardKind(int32_t type) {
@@ -123,6 +105,20 @@ void CloseLeftPopUps(UIPopUpManagerLink& popUps) {
 }
 
 }  // namespace
+
+std::optional<float> PartyHpShare() {
+  PlayerManager* party = PlayerManager::Current();
+  if (!party) return std::nullopt;
+  float hp = 0, maxHp = 0;
+  for (const engine::Ref<AIActor>& hero : party->playerList()) {
+    const AIActor* shown = hero.Get();
+    if (!shown || shown->maxHp <= 0) continue;
+    hp += std::max(shown->hp, 0.0f);
+    maxHp += shown->maxHp;
+  }
+  if (maxHp <= 0) return std::nullopt;
+  return hp / maxHp;
+}
 
 int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FILE* out,
                 std::optional<uint64_t> seed, const TestStageHooks& hooks) {

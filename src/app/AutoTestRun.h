@@ -39,6 +39,12 @@ struct AutoTestOptions {
   std::optional<int32_t> handsOffFrom;
 };
 
+// The whole party's HP as a share of its full HP (fallen heroes count with none), or none
+// while no hero stands. The chapter plays watch it once a stage has played PartyWatchSeconds
+// (simulated): its heroes are set up, with the new stage's HP, a few frames after play starts.
+std::optional<float> PartyHpShare();
+inline constexpr double PartyWatchSeconds = 0.25;
+
 // The automated chapter play of the hub's manager, headless, after the boot has reached the
 // lobby: test mode switched on, the panel's sliders and toggles set, the run started; frames are
 // stepped at the fixed rate of the stage runs, the hero's auto-move is switched on in each stage

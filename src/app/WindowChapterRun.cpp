@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/AutoTestRun.h"
 #include "app/ChapterScreenWatch.h"
 #include "app/WindowMode.h"
 #include "base/Format.h"
@@ -36,6 +37,7 @@
 #include "ui/stage_start/UI_PopUp_StageStart.h"
 #include "ui/stage_start/UI_PopUp_StageStartPrepare.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/FixedRate.h"
 #include "world/stage/flow/InGame.h"
 #include "world/stage/flow/StageManager.h"
 
@@ -258,6 +260,9 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
     // What one stage showed: its play, its HUD timer at the start of play and since.
     bool played = false;
     std::optional<float> timerFirst, timerLast;
+    // The party's lowest HP share once the stage has played a moment (its heroes set up).
+    std::optional<float> lowestParty;
+    double playing = 0;
     std::string key;
     TestStageHooks stage = hooks;
     stage.playTutorials = true;
@@ -283,6 +288,10 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
         return;
       played = true;
       key = ChapterPlayedKey();
+      playing += detail::FrameSeconds;
+      if (playing >= PartyWatchSeconds)
+        if (const std::optional<float> share = PartyHpShare())
+          lowestParty = lowestParty ? std::min(*lowestParty, *share) : *share;
       if (const UI_Top_StageInfo* timer = ChapterHudTimer(); timer && timer->HasStageTimer) {
         if (!timerFirst) timerFirst = timer->remainSecond;
         timerLast = timer->remainSecond;
@@ -331,7 +340,9 @@ int RunWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTestO
       return AutoTestNotWon;
     }
     ++won;
-    print(base::Format("Chapter: {0} won, timer {1} to {2} s", key, *timerFirst, *timerLast));
+    print(base::Format(
+        "Chapter: {0} won, timer {1} to {2} s, lowest party HP {3}", key, *timerFirst, *timerLast,
+        lowestParty ? base::Format("{0}%", std::round(*lowestParty * 100)) : std::string("-")));
   }
   print(screens.Summary());
   print(base::Format("Auto test: {0} of {1} stages won in the window, {2} tutorial clicks", won, stages,
