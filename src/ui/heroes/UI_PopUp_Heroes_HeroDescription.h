@@ -60,7 +60,10 @@ class UI_PopUp_Heroes_HeroDescription final : public PopUpScript,
   // items in rows of five, at most this many cells.
   static constexpr int32_t SlotCells = 8;
   static constexpr int32_t ListedCells = 50;
-  static constexpr float RowHeight = 90.0f;
+  // A row is as tall as its cells (the item row's 96-pixel slots), so the list's spacing shows
+  // between rows; a shorter row lets each slot reach the next row's and the empty cells merge into
+  // columns.
+  static constexpr float RowHeight = 96.0f;
   static constexpr int32_t EmptySlot = -1;
   static constexpr int32_t LockedSlot = -2;
   static constexpr std::string_view NothingToEquipToast = "UI_PopUp_Heroes_HeroDescription_Warning_Text_0";

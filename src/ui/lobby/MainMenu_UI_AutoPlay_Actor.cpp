@@ -335,13 +335,20 @@ void MainMenu_UI_AutoPlay_Actor::HitDamage(float inDamage, bool showHitEffect) {
   }
   if (!GameEffectManager::CantShowEffect() && _modelItem && showHitEffect) {
     Core* core = Core::Instance();
-    if (InGamePoolsLink* pools = core ? core->inGamePools.Get() : nullptr)
+    if (InGamePoolsLink* pools = core ? core->inGamePools.Get() : nullptr) {
+      // Those gone are dropped before the spawn, which may hand one of them out again.
+      std::erase_if(_hitTexts, [pools](const engine::Ref<engine::Transform>& up) {
+        return !up || !up->gameObject()->activeInHierarchy() || !pools->IsSpawned(up.Get());
+      });
       if (engine::Transform* shown = pools->Spawn(Hit_Text::Template_White, true, _rectTransform.Get())) {
+        const auto step = static_cast<float>(static_cast<int32_t>(_hitTexts.size()) % HitTextSteps);
+        _hitTexts.emplace_back(shown);
         shown->SetLocalScale(base::Vector3(1, 1, 1));
-        shown->SetPosition(ScreenPosition());
+        shown->SetPosition(ScreenPosition() + base::Vector3(0, step * HitTextStep, 0));
         if (auto* text = shown->GetComponent<Hit_Text>())
           text->SetText(std::to_string(ShownDamage(inDamage)));
       }
+    }
   }
   if (GameEffectManager::CantShowHitEffect() || !showHitEffect) return;
   if (ModelActor* model = _modelActor.Get()) model->SetAddColor(_beHitColor, HitFlashSeconds);

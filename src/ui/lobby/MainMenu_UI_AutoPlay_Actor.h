@@ -58,6 +58,12 @@ class MainMenu_UI_AutoPlay_Actor final : public engine::Component {
   float _attackRandTimeMin = 0;
   float _attackRandTimeMax = 1.5f;
   int32_t _minHP = 0, _maxHP = 0, _curHP = 0;
+  // The hit numbers over this actor still showing, oldest first. The diorama's actors stand
+  // still, so a new number goes one step above those still up instead of over them; after
+  // HitTextSteps steps it starts at the bottom again, clear of the last one by then.
+  std::vector<engine::Ref<engine::Transform>> _hitTexts;
+  static constexpr float HitTextStep = 34;
+  static constexpr int32_t HitTextSteps = 4;
   float _maxTime = 0, _curTime = 0;
   engine::Ref<engine::Transform> _rectTransform;
   bool _refreshToRandStartPos = false;

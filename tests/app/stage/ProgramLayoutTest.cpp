@@ -5,6 +5,7 @@
 // HALVANE_KEEP_LAYOUT=DIR keeps each screen's picture there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,14 +19,20 @@
 #include "LobbyByHand.h"
 #include "ProgramFixture.h"
 #include "app/Program.h"
+#include "base/Base64.h"
+#include "data/balance/MSP_Status.h"
+#include "data/serialization/Serializer.h"
 #include "debug/LayoutCheck.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
+#include "hub/ShopLinks.h"
 #include "platform/DeviceInfo.h"
 #include "save/UserSecureDataManager.h"
+#include "server/AccountStore.h"
+#include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UI_Top.h"
@@ -196,6 +203,27 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
       HideAll(engine);
     }
 
+    // A few weapons and helmets in the bag, the equipment tab open, for the tab's list of items.
+    Core::Instance()->userSecureDataManager->SetData("MaxClearedStage", 2);
+    {
+      server::AccountStore accounts((data / "server" / server::GameServer::DatabaseFileName).string());
+      for (int32_t slot = 0; slot < 7; ++slot) {
+        const bool weapon = slot % 2 == 0;
+        MSP_ItemData item;
+        item.Key = base::Text(weapon ? "Item_Weapon_Pistol_Flint_0" : "Item_Armor_Helmet_Leather_0");
+        item.Schema = base::Text(weapon ? "Item_Weapon_Pistol" : "Item_Armor_Helmet");
+        item.UniqueID = base::Text("seeded-" + std::to_string(slot));
+        item.Count = 1;
+        item.Grade = 1;
+        item.Status = std::make_shared<MSP_Status>();
+        item.BaseStatus = item.Status;
+        accounts.SetPlayerRecord(1, server::ItemRecord,
+                                 {weapon ? 0 : 1, slot, base::Base64Encode(serialization::Encode(item))});
+      }
+    }
+    ASSERT_NE(nullptr, ShopProtocolLink::Instance());
+    auto items = ShopProtocolLink::Instance()->Protocol_OutGame_InitItemDataSet();
+    ASSERT_TRUE(Frames(engine, [&] { return items.IsCompleted(); }));
     // The hero list's first hero, and the stage card's line-up.
     ASSERT_NO_FATAL_FAILURE(
         TapAndCheck(engine, "Heroes", safe->Find("ui_Footer/Button_Growth"), "UI_PopUp_Heroes"));
@@ -204,6 +232,33 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
          PopUps()->GetOpen("UI_PopUp_Heroes")->GetComponentsInChildren<engine::Transform>())
       if (!cell && t->gameObject()->name() == "Item_Hero" && t->gameObject()->activeInHierarchy()) cell = t;
     ASSERT_NO_FATAL_FAILURE(TapAndCheck(engine, "HeroDetail", cell, "UI_PopUp_Heroes_HeroDescription"));
+    {
+      engine::Transform* detail = PopUps()->GetOpen("UI_PopUp_Heroes_HeroDescription")->transform();
+      engine::Transform* tab = detail->Find("Panel/Tabs/Btn_Tab_Equipment");
+      ASSERT_NE(nullptr, tab);
+      engine::UiDriver finger;
+      ASSERT_TRUE(finger.Tap(PathOf(tab))) << PathOf(tab);
+      ASSERT_NO_FATAL_FAILURE(Check(engine, "HeroEquipment", detail));
+      // The list's rows stand apart: each row's cells end before the next row's begin, so the
+      // empty cells read as a grid and not as columns running down the list.
+      engine::Transform* content = detail->Find("Panel/Panel_Equipment/Panel_Scroll/Scroller/Content");
+      ASSERT_NE(nullptr, content);
+      std::vector<engine::Rect> cells;
+      for (int32_t i = 0; i < content->childCount(); ++i)
+        if (engine::Transform* row = content->GetChild(i); row->gameObject()->activeInHierarchy())
+          if (const auto cell = engine::UiDriver::ScreenRect(PathOf(row) + "/Slot_0")) cells.push_back(*cell);
+      ASSERT_GE(cells.size(), 3u);
+      std::sort(cells.begin(), cells.end(),
+                [](const engine::Rect& a, const engine::Rect& b) { return a.y < b.y; });
+      for (size_t i = 1; i < cells.size(); ++i)
+        EXPECT_GE(cells[i].y - (cells[i - 1].y + cells[i - 1].height), layoutcheck::Sliver)
+            << "row cells at y " << cells[i - 1].y << " and " << cells[i].y;
+    }
+    HideAll(engine);
+    PopUps()->ShowObject("UI_PopUp_BattlePass", true);
+    ASSERT_NE(nullptr, PopUps()->GetOpen("UI_PopUp_BattlePass"));
+    ASSERT_NO_FATAL_FAILURE(
+        Check(engine, "BattlePass", PopUps()->GetOpen("UI_PopUp_BattlePass")->transform()));
     HideAll(engine);
     ASSERT_NO_FATAL_FAILURE(
         TapAndCheck(engine, "StageCard", safe->Find("Button_Start"), "UI_PopUp_StageStart"));

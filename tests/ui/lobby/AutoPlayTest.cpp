@@ -3,6 +3,7 @@
 // respawns and view edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@
 #include "engine/ui/Graphic.h"
 #include "hub/Core.h"
 #include "hub/HubStandIns.h"
+#include "hub/InGamePools.h"
 #include "hub/ShopLinks.h"
 #include "net/ProtocolBodies.h"
 #include "presentation/GameEffectManager.h"
+#include "presentation/Hit_Text.h"
 #include "support/TestSupport.h"
 #include "ui/UiInstall.h"
 #include "ui/framework/UiFrameworkInstall.h"
@@ -386,6 +389,37 @@ TEST_F(AutoPlayTest, AMonsterDiesOnTheHitAfterItsCountIsUsedAndUncountedHitsNeve
   MainMenu_UI_AutoPlay_Actor* monster = Monster(0);
   for (int hit = 0; hit < 10; ++hit) monster->HitDamage(100, true);
   EXPECT_TRUE(monster->IsAlive());
+}
+
+// The diorama's actors stand still: hits in quick succession show their numbers one above
+// another instead of all at one spot, and once those are gone the next starts low again.
+TEST_F(AutoPlayTest, QuickHitsOnAStandingMonsterShowTheirNumbersApart) {
+  GameEffectManager::RefreshHitTextEffect(2);
+  GameEffectManager::RefreshHitText(2);
+  engine::GameObject* hub = core->gameObject();
+  auto* pool = hub->AddComponent<engine::ObjectPool>(std::string(InGamePools::ResourceFolder), "InGamePools");
+  core->inGamePools = hub->AddComponent<InGamePools>(pool);
+  Hit_Text::RegisterTemplates();
+  MainMenu_UI_AutoPlay_Actor* monster = Monster(10);
+  monster->_modelItem = engine::GameObject::Create("Model", monster->gameObject());
+  const auto shownNumbers = [&] {
+    std::vector<float> heights;
+    for (Hit_Text* text : engine::FindObjectsOfType<Hit_Text>())
+      if (text->gameObject()->activeInHierarchy()) heights.push_back(text->transform()->position().y);
+    std::sort(heights.begin(), heights.end());
+    return heights;
+  };
+  for (int hit = 0; hit < 3; ++hit) monster->HitDamage(1, true);
+  const std::vector<float> apart = shownNumbers();
+  ASSERT_EQ(3u, apart.size());
+  for (size_t i = 1; i < apart.size(); ++i) EXPECT_GE(apart[i] - apart[i - 1], 30) << i;
+  host.RunFor(Hit_Text::ClipSeconds + 0.1);
+  ASSERT_TRUE(shownNumbers().empty());
+  monster->HitDamage(1, true);
+  const std::vector<float> again = shownNumbers();
+  ASSERT_EQ(1u, again.size());
+  EXPECT_FLOAT_EQ(apart.front(), again.front());
+  core->inGamePools = nullptr;
 }
 
 TEST_F(AutoPlayTest, ABulletVanishesOnAMonsterAndKillsItOnlyWhileHitEffectsShow) {

@@ -468,6 +468,22 @@ TEST_F(EventRewardsLoopbackTest, BothPopupsAreDrawnInsideTheWindow) {
     ASSERT_NO_FATAL_FAILURE(
         rewardstest::SavePicture(*window, host, temp.path() / (std::string(name) + ".png"), picture));
     ASSERT_NO_FATAL_FAILURE(rewardstest::ExpectPanelInside(popup->transform(), picture));
+    if (name == UI_PopUp_BattlePass::Name) {
+      // Each reward icon is drawn in its picture's proportions (item icons are square),
+      // whatever its track's box is and with or without a count under it.
+      auto* pass = static_cast<UI_PopUp_BattlePass*>(popup);
+      auto* cell = dynamic_cast<Item_BattlePass*>(pass->scroller->GetCellViewAtDataIndex(0));
+      ASSERT_NE(nullptr, cell);
+      int drawn = 0;
+      for (const auto& track : cell->tracks) {
+        const engine::Image* icon = track.icon.Get();
+        if (!icon || icon->sprite().empty()) continue;
+        const engine::Rect shape = icon->drawnRect();
+        EXPECT_NEAR(1.0f, shape.width / shape.height, 0.02f) << icon->sprite();
+        ++drawn;
+      }
+      EXPECT_GT(drawn, 0);
+    }
     popUps->Hide(name);
   }
 }
