@@ -105,6 +105,15 @@ class ProgramAutoTest : public ::testing::Test {
     ::setenv("HALVANE_RESOURCES_DIR", HALVANE_BUILD_DIR "/content/resources", 1);
     ::setenv("HALVANE_CONFIG", (testsupport::SourceDir() / "config" / "halvane.conf").c_str(), 1);
   }
+  // The folder a death test's child shares with its parent: the child runs the test again from the
+  // start and finds the parent's folder in the variable set here.
+  static bool InChild() { return std::getenv("HALVANE_AUTO_TEST_DIR") != nullptr; }
+  fs::path SharedFolder() {
+    const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
+    const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
+    ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+    return dir;
+  }
   testsupport::TempDir temp_;
 };
 
@@ -161,18 +170,17 @@ TEST_F(ProgramAutoTest, TwoSeededPassesWinAlikeOnAScratchCopyAndTheFolderStaysAs
 // the second, reports it with its stage, clear time and rewards, and leaves the folder as it was.
 TEST_F(ProgramAutoTest, StageByStagePlaysOnFromTheSavedProgress) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
-  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
+  const bool inChild = InChild();
+  const fs::path dir = SharedFolder();
   // The child of the death test plays on the folder its parent prepared.
   const fs::path data = dir / "data";
   std::map<std::string, std::string> before;
-  if (!inherited) {
+  if (!inChild) {
     ASSERT_EQ(0, Halvane("--data-dir " + data.string() + " --seed 7 --test-stage Chapter1_Stage1",
                          temp_.path() / "first.txt"))
         << FileText(temp_.path() / "first.txt");
     before = Snapshot(data);
   }
-  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
   const fs::path lines = dir / "stages.txt";
   const fs::path reports = dir / "stage-reports";
   EXPECT_EXIT(std::_Exit(RunStageByStage(data, lines, reports, 1)), ::testing::ExitedWithCode(0), "");
@@ -258,9 +266,7 @@ TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
 // five, exit 1, and the lines and the report name the stage.
 TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
-  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
-  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  const fs::path dir = SharedFolder();
   const fs::path lines = dir / "lost.txt";
   const fs::path reports = dir / "lost-reports";
   EXPECT_EXIT(std::_Exit(RunStageByStage(dir / "data", lines, reports, 5, 2.0)), ::testing::ExitedWithCode(1),
@@ -283,9 +289,7 @@ TEST_F(ProgramAutoTest, StageByStageEndsAtTheFirstStageNotWon) {
 TEST_F(ProgramAutoTest, TheWindowFormWritesTheSameReportsAndNamesOneItCannotWrite) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
-  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
-  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  const fs::path dir = SharedFolder();
   std::ofstream(dir / "a-file") << "not a folder";
   const struct {
     const char* name;
@@ -335,10 +339,7 @@ TEST_F(ProgramAutoTest, TheWindowFormWritesTheSameReportsAndNamesOneItCannotWrit
 // claiming both, and does not end well.
 TEST_F(ProgramAutoTest, AReportThatCannotBeWrittenIsNamedNotClaimed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The child that runs each pass starts the test again: it finds the parent's folder here.
-  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
-  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
-  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  const fs::path dir = SharedFolder();
   std::ofstream(dir / "a-file") << "not a folder";
   const struct {
     const char* name;
@@ -391,9 +392,7 @@ TEST_F(ProgramAutoTest, BadArgumentsAndAChapterWithoutItsRowExitWithTwo) {
 // is reported as lost and the run exits with 1.
 TEST_F(ProgramAutoTest, APassThatIsNotWonExitsWithOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* inherited = std::getenv("HALVANE_AUTO_TEST_DIR");
-  const fs::path dir = inherited ? fs::path(inherited) : temp_.path();
-  ::setenv("HALVANE_AUTO_TEST_DIR", dir.c_str(), 1);
+  const fs::path dir = SharedFolder();
   const fs::path lines = dir / "run.txt";
   const fs::path reports = dir / "reports";
   EXPECT_EXIT(std::_Exit(RunLosingPass(dir / "data", lines, reports)), ::testing::ExitedWithCode(1), "");
