@@ -1,5 +1,5 @@
-// Chapter 1 played headless, stage by stage, by the program's own code in this process (a new
-// account against the local server it starts in-process, as `halvane --auto-test 1
+// Chapter 1 played headless, stage by stage, by the program's own code, each run in a child
+// process (a new account against the local server it starts in-process, as `halvane --auto-test 1
 // --stage-by-stage` plays it). Each stage is timed twice: its frames alone (the stage-run frames
 // from its first to its last) and as a whole, from its entry (the lobby's road into it, or the end
 // of the stage before when it is loaded from there) to its teardown's end (the lobby back, or the
@@ -8,12 +8,15 @@
 // the lowest of the runs' slowest stages, each stage's median, and the same for whole stages.
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +103,73 @@ int PlayChapter(const fs::path& data, std::vector<StageFigure>& stages) {
   return code;
 }
 
+// One chapter run in a child process of its own, as each start of the program is one: a run after
+// another in one process starts on the heap the first one left, where the order of objects kept by
+// address is not a fresh start's, and its fight can go another way than `halvane --seed 1` plays it.
+// The child sends its stages back over a pipe. Returns the run's exit code (1 when the child died).
+int PlayChapterAlone(const fs::path& data, std::vector<StageFigure>& stages) {
+  int fds[2];
+  if (::pipe(fds) != 0) return PlayChapter(data, stages);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return PlayChapter(data, stages);
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    std::vector<StageFigure> played;
+    const int code = PlayChapter(data, played);
+    std::fflush(nullptr);
+    const auto put = [&](const void* bytes, size_t size) {
+      for (auto* at = static_cast<const char*>(bytes); size > 0;) {
+        const ssize_t n = ::write(fds[1], at, size);
+        if (n <= 0) ::_exit(1);
+        at += n;
+        size -= static_cast<size_t>(n);
+      }
+    };
+    const size_t count = played.size();
+    put(&code, sizeof code);
+    put(&count, sizeof count);
+    if (count > 0) put(played.data(), count * sizeof(StageFigure));
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int code = 1;
+  size_t count = 0;
+  if (bytes.size() < sizeof code + sizeof count) {
+    std::fprintf(stderr,
+                 "stage_play_bench: the chapter run's process ended without its figures (status %d)\n",
+                 status);
+    return 1;
+  }
+  std::memcpy(&code, bytes.data(), sizeof code);
+  std::memcpy(&count, bytes.data() + sizeof code, sizeof count);
+  if (bytes.size() != sizeof code + sizeof count + count * sizeof(StageFigure)) {
+    std::fprintf(stderr, "stage_play_bench: the chapter run's figures came back cut short\n");
+    return 1;
+  }
+  stages.resize(count);
+  if (count > 0)
+    std::memcpy(stages.data(), bytes.data() + sizeof code + sizeof count, count * sizeof(StageFigure));
+  return code;
+}
+
 void Chapter1_StageFrames(benchmark::State& state) {
   const fs::path root = fs::temp_directory_path() / ("halvane-stage-bench-" + std::to_string(::getpid()));
   int run = 0;
@@ -107,7 +177,7 @@ void Chapter1_StageFrames(benchmark::State& state) {
     const fs::path data = root / std::to_string(run++);
     fs::remove_all(data);
     std::vector<StageFigure> stages;
-    const int code = PlayChapter(data, stages);
+    const int code = PlayChapterAlone(data, stages);
     if (code != 0 || stages.empty()) {
       state.SkipWithError("the chapter run failed (run halvane --auto-test 1 --stage-by-stage to see it)");
       break;
