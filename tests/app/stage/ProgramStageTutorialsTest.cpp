@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
+#include "hub/HubContent.h"
 #include "net/InstantDeviceID.h"
 #include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
@@ -143,7 +144,10 @@ class ProgramStageTutorials : public programtest::ProgramTest {
 struct Pictures {
   Pictures(engine::Engine& engine, const std::filesystem::path& folder) : engine(engine), folder(folder) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window = platform::GameWindow::Open({}, &error);
+    // The content build's pictures, as the program's window draws them.
+    platform::WindowOptions options;
+    options.imagesDir = HubContent::ResourcesDir() / "images";
+    window = platform::GameWindow::Open(options, &error);
   }
   void Take(const std::string& name) {
     if (!window) return;
@@ -623,6 +627,7 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
         newCounted = store->GetData_Int("HeroAcquisitionCount_Costume_3_1004", 0);
         pictures.Take("herobox-cell");
       }
+      if (key == "Tutorial_005_4") pictures.Take("herobox-back-to-map");
       if (key == "Tutorial_005_7") {
         auto* lineUp = p.popups->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
         ASSERT_TRUE(lineUp);
@@ -659,7 +664,7 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   EXPECT_EQ("Chapter1_Stage4", enteredKey);
   EXPECT_TRUE(entered);
   EXPECT_TRUE(ended);
-  EXPECT_EQ(1, pictured);
+  EXPECT_EQ(2, pictured);
 }
 
 // The line-up tutorial played by its debug entry, without the server's start: the line-up lists
