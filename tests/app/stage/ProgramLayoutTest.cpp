@@ -186,6 +186,20 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
       ASSERT_NO_FATAL_FAILURE(TapAndCheck(engine, entry.name, entry.node(), entry.popup));
       HideAll(engine);
     }
+    // The toast of a footer tab still to come stands clear of the lobby's start button.
+    {
+      engine::UiDriver finger;
+      ASSERT_TRUE(finger.Tap(PathOf(safe->Find("ui_Footer/Button_Estate"))));
+      ASSERT_TRUE(Frames(
+          engine, [&] { return PopUps()->GetOpen("UI_Information") != nullptr; }, 300));
+      const engine::Transform* toast = PopUps()->GetOpen("UI_Information")->transform();
+      const auto text = engine::UiDriver::ScreenRect(PathOf(toast->Find("Panel/Text")));
+      const auto start = engine::UiDriver::ScreenRect(PathOf(safe->Find("Button_Start")));
+      ASSERT_TRUE(text && start);
+      EXPECT_LE(text->Intersect(*start).height, layoutcheck::Sliver)
+          << "the toast at y " << text->y << ", the start button at y " << start->y;
+      HideAll(engine);
+    }
     // The shop, as the hero box's tutorial opens it before its footer button unlocks.
     {
       auto opening = Core::Instance()->ShowShop_Halvane();
