@@ -206,6 +206,12 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
       ASSERT_TRUE(Frames(
           engine, [&] { return PopUps()->GetOpen("UI_Shop_Halvane") != nullptr; }, 3000));
       ASSERT_NO_FATAL_FAILURE(Check(engine, "Shop", PopUps()->GetOpen("UI_Shop_Halvane")->transform()));
+      // The shop is a page of the footer: the footer stays at hand under it, and its world tab
+      // goes back to the map.
+      engine::UiDriver finger;
+      EXPECT_TRUE(finger.Tap(PathOf(safe->Find("ui_Footer/Button_World"))));
+      EXPECT_TRUE(Frames(
+          engine, [&] { return PopUps()->GetOpen("UI_Shop_Halvane") == nullptr; }, 60));
       HideAll(engine);
     }
     // The side menu's entries, unfolded where they hide.
