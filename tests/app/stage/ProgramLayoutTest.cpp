@@ -42,6 +42,7 @@
 #include "ui/ingame/UI_Top.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
+#include "ui/lobby/MainMenu_UI_Footer.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
 #include "window/GameWindow.h"
 
@@ -186,6 +187,19 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
       ASSERT_NO_FATAL_FAILURE(TapAndCheck(engine, entry.name, entry.node(), entry.popup));
       HideAll(engine);
     }
+    // The hero list is a page of the footer: its growth tab, tapped again over it, goes back.
+    {
+      engine::UiDriver finger;
+      ASSERT_TRUE(finger.Tap(PathOf(safe->Find("ui_Footer/Button_Growth"))));
+      ASSERT_TRUE(Frames(
+          engine, [&] { return PopUps()->GetOpen("UI_PopUp_Heroes") != nullptr; }, 3000));
+      Frames(
+          engine, [] { return false; }, 10);
+      EXPECT_TRUE(finger.Tap(PathOf(safe->Find("ui_Footer/Button_Growth"))));
+      EXPECT_TRUE(Frames(
+          engine, [&] { return PopUps()->GetOpen("UI_PopUp_Heroes") == nullptr; }, 60));
+      HideAll(engine);
+    }
     // The toast of a footer tab still to come stands clear of the lobby's start button.
     {
       engine::UiDriver finger;
@@ -202,6 +216,8 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
     }
     // The shop, as the hero box's tutorial opens it before its footer button unlocks.
     {
+      ASSERT_TRUE(lobby->ui_Footer);
+      lobby->ui_Footer->SetShopTab();
       auto opening = Core::Instance()->ShowShop_Halvane();
       ASSERT_TRUE(Frames(
           engine, [&] { return PopUps()->GetOpen("UI_Shop_Halvane") != nullptr; }, 3000));
