@@ -758,7 +758,16 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       if (!(colour.a > 0)) continue;
       place();
       if (auto* image = dynamic_cast<engine::Image*>(g)) {
-        engine::Rect r = image->drawnRect();
+        SDL_Texture* texture = image->sprite().empty() ? nullptr : Image(image->sprite());
+        // An image that keeps its picture's shape and was never told the sprite's size takes
+        // the picture's own, so it is letterboxed in its rectangle rather than stretched.
+        base::Vector2 pictureSize = image->spriteSize();
+        if (image->preserveAspect && texture && !(pictureSize.x > 0 && pictureSize.y > 0)) {
+          int w = 0, h = 0;
+          if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0)
+            pictureSize = Vector2(static_cast<float>(w), static_cast<float>(h));
+        }
+        engine::Rect r = image->drawnRect(pictureSize);
         if (image->type() == engine::Image::Type::Filled) {
           const float fill = image->fillAmount();
           if (image->fillMethod == engine::Image::FillMethod::Horizontal) r.width *= fill;
@@ -766,7 +775,6 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
         }
         float xy[8];
         if (!quadOf(r, xy)) continue;
-        SDL_Texture* texture = image->sprite().empty() ? nullptr : Image(image->sprite());
         const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
         if (!holes.empty() && QuadAroundHoles(xy, colour, texture, texture ? uv : nullptr, holes)) continue;
         Quad(xy, colour, texture, texture ? uv : nullptr);

@@ -477,6 +477,54 @@ TEST_F(GameWindowTest, ASpriteShowsItsImageWhereTheCameraSeesItAndWithoutOneOnly
   EXPECT_FALSE(Near(hashed, FromColor(platform::HashedSpriteColor("Hero")), 10));
 }
 
+// An image that keeps its picture's shape is letterboxed inside its rectangle by the picture's
+// own size when the sprite's size was never given, and centred; without the switch, or with a
+// sprite size given, it draws as before.
+TEST_F(GameWindowTest, AnImageThatKeepsItsShapeIsLetterboxedByItsPicturesSize) {
+  {
+    // An 8 x 4 green picture.
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(wide);
+    SDL_FillRect(wide, nullptr, SDL_MapRGBA(wide->format, 0, 200, 0, 255));
+    ASSERT_EQ(0, IMG_SavePNG(wide, (images.path() / "Wide.png").string().c_str()));
+    SDL_FreeSurface(wide);
+  }
+  GameObject* canvas = BuildRedScreen();
+  GameObject* picture = GameObject::Create("Picture", canvas);
+  auto* rect = picture->AddComponent<engine::RectTransform>();
+  auto* image = picture->AddComponent<engine::Image>();
+  image->SetSprite("Wide");
+  struct Case {
+    const char* name;
+    base::Vector2 rect;
+    bool keep;
+    base::Vector2 spriteSize;
+    int halfWidth, halfHeight;  // of the green drawn round the screen's middle (270, 480)
+  };
+  const Case cases[] = {
+      {"square box", {200, 200}, true, {}, 100, 50},
+      {"tall box", {100, 300}, true, {}, 50, 25},
+      {"wide box", {400, 100}, true, {}, 100, 50},
+      {"stretched", {200, 200}, false, {}, 100, 100},
+      {"the sprite's size given", {200, 200}, true, {4, 8}, 50, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rect->SetSizeDelta(c.rect);
+    image->preserveAspect = c.keep;
+    image->SetSpriteSize(c.spriteSize);
+    Frame();
+    const Picture shot = Shot("keep.png");
+    ASSERT_TRUE(shot.ok());
+    const Rgb green{0, 200, 0}, red{255, 0, 0};
+    EXPECT_TRUE(Near(green, shot.At(270, 480)));
+    EXPECT_TRUE(Near(green, shot.At(270 - c.halfWidth + 2, 480 - c.halfHeight + 2)));
+    EXPECT_TRUE(Near(green, shot.At(270 + c.halfWidth - 3, 480 + c.halfHeight - 3)));
+    EXPECT_TRUE(Near(red, shot.At(270, 480 - c.halfHeight - 3)));
+    EXPECT_TRUE(Near(red, shot.At(270 - c.halfWidth - 3, 480)));
+  }
+}
+
 // A raw image showing a camera's render texture draws the sprites the camera saw where they
 // landed, over its clear colour and cut at the image's edges; a view narrower than the image is
 // widened to it, so a square sprite stays square. With no picture for any of them, the models

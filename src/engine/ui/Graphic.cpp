@@ -30,10 +30,10 @@ void Image::SetFillAmount(float amount) {
   fillAmount_ = std::clamp(Finite(amount, "Image fill"), 0.0f, 1.0f);
 }
 
-Rect Image::drawnRect() const {
+Rect Image::drawnRect(base::Vector2 pictureSize) const {
   const RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect();
-  const base::Vector2 native = Finite(spriteSize_, "Image spriteSize");
+  const base::Vector2 native = Finite(pictureSize, "Image spriteSize");
   if (!preserveAspect || (type_ != Type::Simple && type_ != Type::Filled) || !(native.x > 0 && native.y > 0))
     return r;
   const float aspect = native.x / native.y;

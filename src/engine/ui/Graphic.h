@@ -76,7 +76,10 @@ class Image final : public Graphic, public ILayoutElement {
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);
   // The rectangle the sprite covers, in the element's own units (the aspect kept when asked).
-  Rect drawnRect() const;
+  Rect drawnRect() const { return drawnRect(spriteSize_); }
+  // The same for a picture of that size: a drawer that knows the picture's own size passes it
+  // where the sprite's size was never given (a zero size keeps the whole rectangle).
+  Rect drawnRect(base::Vector2 pictureSize) const;
   // The rectangle's size becomes the sprite's.
   void SetNativeSize();
 

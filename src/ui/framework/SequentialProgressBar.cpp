@@ -37,7 +37,10 @@ void SequentialProgressBar::SetProgressText(int32_t currentNum, const std::strin
   if (AppSwitch::IsLog()) {
     percent = base::Format("{0}/{1} ({2:0.00}%)", currentNum, maxNum_, ratio * 100);
   } else {
-    line = GameUtils::I2Format(std::string(TipKeyPrefix) + std::to_string(whatLoadingNum));
+    // The boot's first steps come before the texts are loaded: the line stays empty until the
+    // tip has its translation, rather than show the missing key to the player.
+    const std::string tip = std::string(TipKeyPrefix) + std::to_string(whatLoadingNum);
+    line = GameUtils::CheckI2Key(tip) ? GameUtils::I2Format(tip) : std::string();
     percent = base::Format("{0:0.00}%", ratio * 100);
   }
   if (engine::TextMeshText* text = perText.Get()) text->SetText(percent);

@@ -17,7 +17,7 @@ namespace halvane {
 // The stepped loading bar of the boot, the lobby's first start and the in-game loader: a slider,
 // the percentage above it and a line below. A log build shows "step/max (percent%)" and the
 // step's own name; a release build the percentage and a loading tip, never the same tip twice
-// in a row.
+// in a row (an empty line while the texts are not loaded yet).
 class SequentialProgressBar final : public SequentialProgressBarLink {
  public:
   static constexpr int32_t TipCount = 10;

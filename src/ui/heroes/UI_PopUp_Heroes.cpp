@@ -6,6 +6,7 @@
 #include "core/GameUtils.h"
 #include "data/balance/MSPManager.h"
 #include "data/balance/ShopSchemas.h"
+#include "engine/ui/RectTransform.h"
 #include "hub/Core.h"
 #include "net/SignalRManager.h"
 #include "save/UserSecureDataManager.h"
@@ -17,6 +18,7 @@
 #include "ui/heroes/UI_PopUp_ExpandSlot.h"
 #include "ui/heroes/UI_PopUp_Heroes_Advance.h"
 #include "ui/heroes/UI_PopUp_Heroes_Dissolution.h"
+#include "ui/lobby/FooterPage.h"
 
 namespace halvane {
 
@@ -49,6 +51,10 @@ void ReadCurrentTeam() {
 }  // namespace
 
 UI_PopUp_Heroes::HeroSet& UI_PopUp_Heroes::Listed() { return heroDataList ? *heroDataList : empty_; }
+
+void UI_PopUp_Heroes::LateUpdate() {
+  if (auto* page = GetComponent<engine::RectTransform>()) FitAboveLobbyFooter(*page);
+}
 
 void UI_PopUp_Heroes::ShowCallback() {
   if (engine::RecyclingScroller* list = ScrollView.Get()) list->SetDelegate(this);

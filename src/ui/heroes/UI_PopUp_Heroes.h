@@ -57,6 +57,8 @@ class UI_PopUp_Heroes : public PopUpScript, public engine::IRecyclingScrollerDel
   void ShowCallback() override;
   void HideCallback() override;
   void OnDisable() override;
+  // The footer's growth page ends at the footer's top (FooterPage.h).
+  void LateUpdate() override;
 
   // ---- tabs ----
   void OnTabButtonClicked(int32_t index);

@@ -34,6 +34,7 @@ class UI_Popup_MiniShop_Halvane final : public UI_Shop_Halvane {
 
  protected:
   void OnShown() override;
+  bool IsFooterPage() const override { return false; }
 };
 
 // The mini shop as the currency prompts and the top bar open it.

@@ -20,6 +20,7 @@
 #include "ui/framework/ItemDialogLinks.h"
 #include "ui/framework/MainMenuUITopLink.h"
 #include "ui/framework/UITextLocalize.h"
+#include "ui/lobby/FooterPage.h"
 #include "ui/shop/UI_Shop_Item_Halvane.h"
 
 namespace halvane {
@@ -347,6 +348,11 @@ void UI_Shop_Halvane::Awake() {
 }
 
 void UI_Shop_Halvane::OnEnable() { OnShown(); }
+
+void UI_Shop_Halvane::LateUpdate() {
+  if (!IsFooterPage()) return;
+  if (auto* page = GetComponent<engine::RectTransform>()) FitAboveLobbyFooter(*page);
+}
 
 void UI_Shop_Halvane::OnShown() {
   if (saveGroupType >= 0) {

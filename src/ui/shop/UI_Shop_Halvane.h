@@ -108,6 +108,8 @@ class UI_Shop_Halvane : public ShopPageLink, public engine::IRecyclingScrollerDe
 
   void Awake() override;
   void OnEnable() override;
+  // The footer's shop page ends at the footer's top (FooterPage.h).
+  void LateUpdate() override;
 
   engine::Task<void> RefreshView() override;
   void SetView();
@@ -147,6 +149,8 @@ class UI_Shop_Halvane : public ShopPageLink, public engine::IRecyclingScrollerDe
   int32_t StoredTab() const;
   void StoreTab(int32_t shopType) const;
   virtual void OnShown();
+  // Whether the window is the lobby footer's shop page; the mini shop stands over any screen.
+  virtual bool IsFooterPage() const { return true; }
 };
 
 }  // namespace halvane

@@ -25,9 +25,11 @@
 #include "debug/LayoutCheck.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
+#include "hub/HubContent.h"
 #include "hub/ShopLinks.h"
 #include "platform/DeviceInfo.h"
 #include "save/UserSecureDataManager.h"
@@ -35,9 +37,12 @@
 #include "server/GameServer.h"
 #include "support/TestSupport.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/RelicScreens.h"
+#include "ui/ingame/TempleScreens.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/lobby/MainMenu.h"
 #include "ui/lobby/MainMenu_UI_Chapter.h"
+#include "ui/lobby/MainMenu_UI_Footer.h"
 #include "ui/lobby/MainMenu_UI_Right.h"
 #include "window/GameWindow.h"
 
@@ -108,7 +113,11 @@ class ProgramLayout : public programtest::ProgramTest {
   void OpenWindow() {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    window = platform::GameWindow::Open({}, &error);
+    // The content build's pictures, as the program's window draws them, so a kept picture shows
+    // the screen a player sees.
+    platform::WindowOptions options;
+    options.imagesDir = HubContent::ResourcesDir() / "images";
+    window = platform::GameWindow::Open(options, &error);
     ASSERT_TRUE(window) << error;
   }
 
@@ -118,6 +127,8 @@ class ProgramLayout : public programtest::ProgramTest {
 };
 
 TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverflowingTexts) {
+  // Every picture the screens name is one the content build drew.
+  engine::LogCapture log;
   const int code = RunLobby([&](engine::Engine& engine) {
     ASSERT_NO_FATAL_FAILURE(OpenWindow());
     MainMenu* lobby = MainMenu::Instance();
@@ -176,12 +187,47 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
       ASSERT_NO_FATAL_FAILURE(TapAndCheck(engine, entry.name, entry.node(), entry.popup));
       HideAll(engine);
     }
+    // The hero list is a page of the footer: its growth tab, tapped again over it, goes back.
+    {
+      engine::UiDriver finger;
+      ASSERT_TRUE(finger.Tap(PathOf(safe->Find("ui_Footer/Button_Growth"))));
+      ASSERT_TRUE(Frames(
+          engine, [&] { return PopUps()->GetOpen("UI_PopUp_Heroes") != nullptr; }, 3000));
+      Frames(
+          engine, [] { return false; }, 10);
+      EXPECT_TRUE(finger.Tap(PathOf(safe->Find("ui_Footer/Button_Growth"))));
+      EXPECT_TRUE(Frames(
+          engine, [&] { return PopUps()->GetOpen("UI_PopUp_Heroes") == nullptr; }, 60));
+      HideAll(engine);
+    }
+    // The toast of a footer tab still to come stands clear of the lobby's start button.
+    {
+      engine::UiDriver finger;
+      ASSERT_TRUE(finger.Tap(PathOf(safe->Find("ui_Footer/Button_Estate"))));
+      ASSERT_TRUE(Frames(
+          engine, [&] { return PopUps()->GetOpen("UI_Information") != nullptr; }, 300));
+      const engine::Transform* toast = PopUps()->GetOpen("UI_Information")->transform();
+      const auto text = engine::UiDriver::ScreenRect(PathOf(toast->Find("Panel/Text")));
+      const auto start = engine::UiDriver::ScreenRect(PathOf(safe->Find("Button_Start")));
+      ASSERT_TRUE(text && start);
+      EXPECT_LE(text->Intersect(*start).height, layoutcheck::Sliver)
+          << "the toast at y " << text->y << ", the start button at y " << start->y;
+      HideAll(engine);
+    }
     // The shop, as the hero box's tutorial opens it before its footer button unlocks.
     {
+      ASSERT_TRUE(lobby->ui_Footer);
+      lobby->ui_Footer->SetShopTab();
       auto opening = Core::Instance()->ShowShop_Halvane();
       ASSERT_TRUE(Frames(
           engine, [&] { return PopUps()->GetOpen("UI_Shop_Halvane") != nullptr; }, 3000));
       ASSERT_NO_FATAL_FAILURE(Check(engine, "Shop", PopUps()->GetOpen("UI_Shop_Halvane")->transform()));
+      // The shop is a page of the footer: the footer stays at hand under it, and its world tab
+      // goes back to the map.
+      engine::UiDriver finger;
+      EXPECT_TRUE(finger.Tap(PathOf(safe->Find("ui_Footer/Button_World"))));
+      EXPECT_TRUE(Frames(
+          engine, [&] { return PopUps()->GetOpen("UI_Shop_Halvane") == nullptr; }, 60));
       HideAll(engine);
     }
     // The side menu's entries, unfolded where they hide.
@@ -260,6 +306,26 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
     ASSERT_NO_FATAL_FAILURE(
         Check(engine, "BattlePass", PopUps()->GetOpen("UI_PopUp_BattlePass")->transform()));
     HideAll(engine);
+    // The temple board over the lobby, its fight card from a monster tile of the first row, and
+    // its party view.
+    {
+      Core::Instance()->userSecureDataManager->InitTempData();
+      auto* board = PopUps()->ShowAndGet<UI_PopUp_Mode_Temple>(UI_PopUp_Mode_Temple::Name, true);
+      ASSERT_NE(nullptr, board);
+      auto opening = board->SetView({0});
+      ASSERT_NO_FATAL_FAILURE(Check(engine, "TempleBoard", board->transform()));
+      engine::Transform* monster = nullptr;
+      for (int x = 0; x < 2 && !monster; ++x)
+        if (board->GetPlayerTileData({x, 7})->tileType == Temple_TileType::NormalMonster)
+          monster = board->transform()->Find("Panel/ScrollView/Content/Row_7/Tile_" + std::to_string(x));
+      ASSERT_NO_FATAL_FAILURE(TapAndCheck(engine, "TempleFightCard", monster,
+                                          std::string(UI_PopUp_Mode_Temple_StageStart::Name)));
+      PopUps()->Hide(UI_PopUp_Mode_Temple_StageStart::Name);
+      ASSERT_NO_FATAL_FAILURE(TapAndCheck(engine, "TempleParty",
+                                          board->transform()->Find("Panel/Button_Heroes"),
+                                          std::string(UI_PopUp_HeroesInfoViewer::Name)));
+    }
+    HideAll(engine);
     ASSERT_NO_FATAL_FAILURE(
         TapAndCheck(engine, "StageCard", safe->Find("Button_Start"), "UI_PopUp_StageStart"));
     engine::GameObject* card = PopUps()->GetOpen("UI_PopUp_StageStart");
@@ -275,6 +341,8 @@ TEST_F(ProgramLayout, TheLobbyAndEveryScreenItOpensLayOutWithoutOverlapsOrOverfl
   std::string all;
   for (const std::string& fault : faults) all += "\n  " + fault;
   EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
+  for (const engine::LogCapture::Line& line : log.Lines())
+    EXPECT_EQ(std::string::npos, line.text.find("window: no image")) << line.text;
 }
 
 // The fight's HUD a few seconds into the first stage, the party's skill cards and the hero bar

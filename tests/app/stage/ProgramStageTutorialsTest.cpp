@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
+#include "hub/HubContent.h"
 #include "net/InstantDeviceID.h"
 #include "save/UserSecureDataManager.h"
 #include "server/AccountStore.h"
@@ -143,7 +144,10 @@ class ProgramStageTutorials : public programtest::ProgramTest {
 struct Pictures {
   Pictures(engine::Engine& engine, const std::filesystem::path& folder) : engine(engine), folder(folder) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    window = platform::GameWindow::Open({}, &error);
+    // The content build's pictures, as the program's window draws them.
+    platform::WindowOptions options;
+    options.imagesDir = HubContent::ResourcesDir() / "images";
+    window = platform::GameWindow::Open(options, &error);
   }
   void Take(const std::string& name) {
     if (!window) return;
@@ -538,7 +542,7 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   std::map<int32_t, std::string> heroesBefore;
   std::vector<std::string> keysPointed;
   bool purchaseOpenAfterCellTap = false, waiting = false, movedOnce = false, laterOpeningIgnored = false;
-  bool shopCoveredByReveal = false, shopBack = false;
+  bool shopCoveredByReveal = false, shopBack = false, backToMapClearOfTheShop = false;
   bool ended = false, entered = false;
   int32_t countedKept = -1, newCounted = -1;
   size_t buys = 0;
@@ -623,6 +627,16 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
         newCounted = store->GetData_Int("HeroAcquisitionCount_Costume_3_1004", 0);
         pictures.Take("herobox-cell");
       }
+      if (key == "Tutorial_005_4") {
+        pictures.Take("herobox-back-to-map");
+        // The hole over the footer's world tab shows the tab, not the shop's bottom.
+        engine::GameObject* shop = p.popups->GetOpen(UI_Shop_Halvane::Name);
+        ASSERT_TRUE(shop);
+        const auto hole = engine::UiDriver::ScreenRect(p.HolePath());
+        const auto page = engine::UiDriver::ScreenRect(PathOf(shop->transform()));
+        ASSERT_TRUE(hole && page);
+        backToMapClearOfTheShop = hole->Intersect(*page).height <= 2;
+      }
       if (key == "Tutorial_005_7") {
         auto* lineUp = p.popups->Get<UI_PopUp_StageStartPrepare>(UI_PopUp_StageStartPrepare::Name);
         ASSERT_TRUE(lineUp);
@@ -652,6 +666,7 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   EXPECT_EQ(1u, buys);
   EXPECT_TRUE(shopCoveredByReveal);
   EXPECT_TRUE(shopBack);
+  EXPECT_TRUE(backToMapClearOfTheShop);
   EXPECT_TRUE(movedOnce);
   EXPECT_TRUE(laterOpeningIgnored);
   // The box gave one hero, which the server keeps.
@@ -659,7 +674,7 @@ TEST_F(ProgramStageTutorials, TheIdleRewardIsClaimedIntoStageThreeThenTheFreeHer
   EXPECT_EQ("Chapter1_Stage4", enteredKey);
   EXPECT_TRUE(entered);
   EXPECT_TRUE(ended);
-  EXPECT_EQ(1, pictured);
+  EXPECT_EQ(2, pictured);
 }
 
 // The line-up tutorial played by its debug entry, without the server's start: the line-up lists

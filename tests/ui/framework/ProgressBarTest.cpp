@@ -19,12 +19,15 @@ namespace {
 // A bar with its three parts, the content's texts in English, and scripted tip draws.
 class ProgressBarTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void LoadTexts() {
     platform::Localization& texts = platform::Localization::Instance();
     texts.Reset();
     std::string error;
     ASSERT_TRUE(texts.LoadDirectory(testsupport::SourceDir() / "content" / "localization", &error)) << error;
     ASSERT_TRUE(texts.SetCurrentLanguage("English"));
+  }
+  void SetUp() override {
+    LoadTexts();
     engine::GameObject* object = engine::GameObject::Create("SequentialProgressBar");
     bar = object->AddComponent<SequentialProgressBar>();
     bar->slider = engine::GameObject::Create("Slider", object)->AddComponent<engine::Slider>();
@@ -78,6 +81,21 @@ TEST_F(ProgressBarTest, AReleaseBuildShowsThePercentAndATipUnlikeTheLastOne) {
   bar->SetProgressText(4, "Core / ManagedStart_1");
   EXPECT_TRUE(draws.ints.empty());
   EXPECT_EQ(Tip(1), bar->whatText->text());
+}
+
+TEST_F(ProgressBarTest, ATipBeforeTheTextsAreLoadedLeavesTheLineEmptyRatherThanShowItsKey) {
+  // The boot's first steps run before the texts are loaded.
+  platform::Localization::Instance().Reset();
+  bar->SetTotalCount(20);
+  draws.ints = {8};
+  bar->SetProgressText(2, "EventSystem / Load");
+  EXPECT_EQ("10.00%", bar->perText->text());
+  EXPECT_EQ("", bar->whatText->text());
+  // Once they are, the next step shows its tip.
+  LoadTexts();
+  draws.ints = {4};
+  bar->SetProgressText(5, "Localization / Load");
+  EXPECT_EQ(Tip(4), bar->whatText->text());
 }
 
 TEST_F(ProgressBarTest, ABarWithoutStepsCountsAsOneStepInsteadOfDividingByZero) {
