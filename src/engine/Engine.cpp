@@ -811,6 +811,7 @@ void Engine::DestroyNow(Component* component) {
       auto owned = std::move(*it);
       list.erase(it);
       GameObject::StructureChanged();
+      component->gameObject_->SubtreeChanged();
       return;
     }
   }
@@ -831,6 +832,7 @@ std::vector<std::unique_ptr<GameObject>>& Engine::Siblings(GameObject* object) {
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject* object) {
   GameObject::StructureChanged();
+  if (object->parent_) object->parent_->SubtreeChanged();
   NoteChildLeaving(*object);
   auto& list = Siblings(object);
   for (auto it = list.begin(); it != list.end(); ++it) {
@@ -863,6 +865,7 @@ void Engine::Reparent(GameObject* object, GameObject* parent, bool worldPosition
     object->parent_ = parent;
     object->scene_ = nullptr;
     parent->children_.push_back(std::move(owned));
+    parent->SubtreeChanged();
   } else {
     object->parent_ = nullptr;
     object->scene_ = scene;

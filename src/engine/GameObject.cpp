@@ -112,6 +112,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     object->parent_ = parent;
     object->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(owned));
+    parent->SubtreeChanged();
   } else {
     Scene* scene = engine.CreationScene();
     object->scene_ = scene;
@@ -147,6 +148,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, int32_t t
   raw->frameCallbacks_ = frameCallbacks;
   components_.push_back(std::move(component));
   StructureChanged();
+  SubtreeChanged();
   NoteComponentAttached(*raw);
   Engine::Get().Reconcile(raw);
 }

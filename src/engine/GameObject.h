@@ -92,6 +92,12 @@ class GameObject final : public Object {
   // found by looking at its own object and upwards stays true while the count stands, so the
   // controls that ask it every frame keep their answer instead of walking up the tree each time.
   static uint64_t StructureStamp() { return structureStamp_.load(std::memory_order_relaxed); }
+  // The same count for this object and the objects below it alone, with their order: a component
+  // attached or taken off, a child added, taken away, destroyed or given another place among its
+  // siblings, anywhere in the subtree. What was gathered from the subtree (the components of a kind
+  // below it, in order) stays true while the count stands, whatever changes elsewhere: the HUD asks
+  // for its bar's buttons every frame while shots come and go in the room.
+  uint64_t SubtreeStamp() const { return subtreeStamp_; }
 
  private:
   friend class Engine;
@@ -108,9 +114,14 @@ class GameObject final : public Object {
   template <class T>
   void CollectInChildren(bool includeInactive, std::vector<T*>& out, bool firstOnly) const;
   static void StructureChanged() { structureStamp_.fetch_add(1, std::memory_order_relaxed); }
+  // This object's subtree changed as SubtreeStamp counts: so did the subtree of every object above.
+  void SubtreeChanged() {
+    for (GameObject* o = this; o; o = o->parent_) ++o->subtreeStamp_;
+  }
 
   static std::atomic<uint64_t> structureStamp_;
 
+  uint64_t subtreeStamp_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
   int32_t layer_ = 0;

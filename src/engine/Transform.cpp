@@ -160,6 +160,7 @@ void Transform::SetSiblingIndex(int32_t index) {
   const int32_t to = std::clamp<int32_t>(index, 0, static_cast<int32_t>(siblings.size()) - 1);
   if (from == to) return;
   NoteActivityOrOrderChanged(*gameObject());
+  if (GameObject* parent = gameObject()->parent()) parent->SubtreeChanged();
   Engine::Get().DispatchOrderChanged();
   auto begin = siblings.begin();
   if (from < to) {

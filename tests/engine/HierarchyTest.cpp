@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Recorder.h"
 #include "engine/GameObject.h"
@@ -261,6 +262,49 @@ TEST_F(HierarchyTest, ComponentLookupsByBaseAndInterfaceAnswerAsACast) {
   engine::DestroyImmediate(light);
   EXPECT_EQ(7, a->GetComponent<Weighed>()->weight());
   EXPECT_EQ(heavy, a->GetComponentInChildren<Crate>());
+}
+
+// What a subtree holds, gathered once, is kept while its stamp stands: every change to which
+// components it holds, or in which order, moves the stamp of each object above the change and of
+// none beside it.
+TEST_F(HierarchyTest, ASubtreeStampMovesWithEveryChangeBelowAndNoneBeside) {
+  GameObject* root = GameObject::Create("Root");
+  GameObject* bar = GameObject::Create("Bar", root);
+  GameObject* row = GameObject::Create("Row", bar);
+  GameObject* first = GameObject::Create("First", row);
+  GameObject* second = GameObject::Create("Second", row);
+  GameObject* beside = GameObject::Create("Beside", root);
+  GameObject* shelf = GameObject::Create("Shelf");
+  Marker* kept = second->AddComponent<Marker>();
+
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    bool barMoves, rootMoves;  // the root holds both the bar and what stands beside it
+  } changes[] = {
+      {"a component attached below", [&] { first->AddComponent<Marker>(); }, true, true},
+      {"a component taken off below", [&] { engine::DestroyImmediate(kept); }, true, true},
+      {"a child made below", [&] { GameObject::Create("Third", row); }, true, true},
+      {"siblings below reordered", [&] { first->transform()->SetAsLastSibling(); }, true, true},
+      {"a subtree moved in", [&] { shelf->transform()->SetParent(row->transform()); }, true, true},
+      {"a subtree moved out", [&] { shelf->transform()->SetParent(beside->transform()); }, true, true},
+      {"a child below destroyed", [&] { engine::DestroyImmediate(second); }, true, true},
+      {"a component attached beside", [&] { beside->AddComponent<Marker>(); }, false, true},
+      {"a child made beside", [&] { GameObject::Create("Other", beside); }, false, true},
+      {"an object switched off below", [&] { first->SetActive(false); }, false, false},
+      {"a transform moved below",
+       [&] {
+         first->transform()->SetLocalPosition({1, 2, 3});
+       },
+       false, false},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    const uint64_t barAt = bar->SubtreeStamp(), rootAt = root->SubtreeStamp();
+    c.make();
+    EXPECT_EQ(c.barMoves, bar->SubtreeStamp() != barAt);
+    EXPECT_EQ(c.rootMoves, root->SubtreeStamp() != rootAt);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -119,6 +120,8 @@ std::optional<FlatMap> FlatMapOf(const Transform& t) {
   }
   const base::Vector3& s = t.localScale();
   const bool unscaled = s.x == 1 && s.y == 1;  // depth scales nothing flat
+  // Most elements neither turn nor scale: known before the axes are turned.
+  if (q.x == 0 && q.y == 0 && q.z == 0 && unscaled) return std::nullopt;
   const base::Vector3 ax = q * base::Vector3(1, 0, 0), ay = q * base::Vector3(0, 1, 0);
   FlatMap m;
   if (q.x == 0 && q.y == 0) {
@@ -145,21 +148,48 @@ std::optional<FlatMap> FlatMapOf(const Transform& t) {
 }  // namespace
 
 std::array<base::Vector3, 4> RectTransform::GetWorldCorners() const {
-  const Rect r = canvasRect();
+  // The chain up to the topmost rect transform, each one's canvasRect worked out once from the
+  // top down as canvasRect works it out, and each one's canvas looked up once: asked again at each
+  // element a turn or a scale is found at, and for the nearest canvas, they cost a walk up the
+  // chain each (the HUD asks for its buttons' corners every frame). The buffers are this thread's
+  // own and nothing below calls out, so a call reuses them without allocating.
+  thread_local std::vector<const RectTransform*> chain;
+  thread_local std::vector<const Canvas*> canvases;
+  thread_local std::vector<Rect> placed;
+  chain.clear();
+  canvases.clear();
+  const Canvas* c = nullptr;  // the nearest canvas at or above this element
+  for (const RectTransform* at = this; at; at = at->parentRectTransform()) {
+    const Canvas* own = at->GetComponent<Canvas>();
+    if (!c) c = own;
+    chain.push_back(at);
+    canvases.push_back(own);
+  }
+  if (!c)
+    if (const GameObject* above = chain.back()->gameObject()->parent())
+      c = above->GetComponentInParent<Canvas>(true);
+  placed.resize(chain.size());
+  for (size_t i = chain.size(); i-- > 0;) {
+    Vector2 size;
+    placed[i] = canvases[i] && canvases[i]->ScreenRootSize(size)
+                    ? Rect{0, 0, size.x, size.y}
+                    : chain[i]->CanvasRectWithin(i + 1 < chain.size() ? placed[i + 1] : Rect{});
+  }
+  const Rect r = placed[0];
   std::array<base::Vector3, 4> corners = {
       base::Vector3{r.xMin(), r.yMin(), 0}, base::Vector3{r.xMin(), r.yMax(), 0},
       base::Vector3{r.xMax(), r.yMax(), 0}, base::Vector3{r.xMax(), r.yMin(), 0}};
   // Each element up to the root canvas turns and scales what it holds about its own pivot, the
   // innermost first, so a turned panel carries its children with it.
-  const Canvas* c = canvas();
   const Canvas* root = c ? c->rootCanvas() : nullptr;
-  for (const RectTransform* at = this; at; at = at->parentRectTransform()) {
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const RectTransform* at = chain[i];
     if (root && at->gameObject() == root->gameObject()) break;
     const std::optional<FlatMap> laid = FlatMapOf(*at->transform());
     if (!laid) continue;
-    const Rect placed = at->canvasRect();
+    const Rect& rect = placed[i];
     const Vector2 p = Finite(at->pivot(), "RectTransform pivot");
-    const Vector2 pivotAt{placed.x + p.x * placed.width, placed.y + p.y * placed.height};
+    const Vector2 pivotAt{rect.x + p.x * rect.width, rect.y + p.y * rect.height};
     for (base::Vector3& corner : corners) {
       const Vector2 moved = pivotAt + (*laid)(Vector2(corner.x, corner.y) - pivotAt);
       corner = {moved.x, moved.y, 0};

@@ -110,10 +110,16 @@ engine::ScreenInsets OutGame::HudInsets() const {
       insets.bottom = std::max(insets.bottom, rt->screenRect().yMax());
   // The top bar's box reaches down over room it leaves empty (a boss gauge's place); its buttons
   // say where it ends.
-  if (const engine::GameObject* top = ui_Top.Get(); top && top->activeInHierarchy())
-    for (const engine::Selectable* button : top->GetComponentsInChildren<engine::Selectable>())
+  if (const engine::GameObject* top = ui_Top.Get(); top && top->activeInHierarchy()) {
+    if (top->GetInstanceID() != topButtonsOf_ || top->SubtreeStamp() != topButtonsAt_) {
+      topButtons_ = top->GetComponentsInChildren<engine::Selectable>(true);
+      topButtonsOf_ = top->GetInstanceID();
+      topButtonsAt_ = top->SubtreeStamp();
+    }
+    for (const engine::Selectable* button : topButtons_)
       if (const engine::RectTransform* rt = shownRect(button->gameObject()))
         insets.top = std::max(insets.top, engine::Screen::height() - rt->screenRect().y);
+  }
   return insets;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace engine {
 class CanvasScaler;
 class GameObject;
+class Selectable;
 class Transform;
 }  // namespace engine
 
@@ -139,6 +141,14 @@ class OutGame final : public OutGameLink {
 
  private:
   static void LookUp();
+
+  // The top bar's buttons as found when the bar (by its instance id) had the subtree stamp
+  // topButtonsAt_, switched-off ones included (HudInsets asks for their activity each frame):
+  // while no component or object comes or goes under the bar it holds the same ones, and the walk
+  // over its large tree is not done every frame.
+  mutable std::vector<engine::Selectable*> topButtons_;
+  mutable int32_t topButtonsOf_ = 0;
+  mutable uint64_t topButtonsAt_ = 0;
 };
 
 }  // namespace halvane

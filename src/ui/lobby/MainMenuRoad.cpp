@@ -242,8 +242,11 @@ void MainMenu::StartInGame_0(bool /*firstPlay*/, bool Init) {
   (void)platform::AtomicFile::Flush();
   // The fight's own template files, built first in its frames (the hit and death effects, the
   // shots, the drops, the status effects) and in its last (the result screen), parse on the
-  // template thread behind the road's loading. Files read already are passed over.
+  // template thread behind the road's loading. Files read already are passed over. The HUD's
+  // file comes first: the road builds it a few steps on, and it is the largest a stage reads
+  // (its parse was a quarter of the first road's time).
   engine::DataTemplates::Prefetch({
+      std::string(OutGameTemplate),
       "Effect/FX_Hit_Normal",
       "ProjectileLook/Bullet/Bullet_Hero_Normal",
       "InGamePools/Prefab_Drop_Item_Gold",

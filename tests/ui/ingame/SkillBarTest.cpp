@@ -3,6 +3,7 @@
 // switch-on refresh and the first-use state of a skill.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "data/balance/MSPManager.h"
 #include "data/balance/ProgressSchemas.h"
 #include "data/balance/SkillSchemas.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -341,6 +344,40 @@ TEST_F(SkillBarTest, TheHudKeepsTheRoomsBandFreeOfItsBars) {
   const engine::GameObject* pause = hud->ui_Top->transform()->Find("Button_Pause")->gameObject();
   EXPECT_FLOAT_EQ(engine::Screen::height() - rect(pause).y, insets.top);
   EXPECT_LT(insets.bottom + insets.top, engine::Screen::height() / 2);
+
+  // A button the top bar gains below its others ends the bar while it is shown; switched off or
+  // gone, the pause button ends it again.
+  engine::GameObject* lower = engine::GameObject::Create("Lower", hud->ui_Top.Get());
+  auto* lowerRect = lower->AddComponent<engine::RectTransform>();
+  lowerRect->SetAnchorMin({0.5f, 0});
+  lowerRect->SetAnchorMax({0.5f, 0});
+  lowerRect->SetPivot({0.5f, 1});
+  lowerRect->SetAnchoredPosition({0, -40});
+  lowerRect->SetSizeDelta({60, 60});
+  lower->AddComponent<engine::Button>();
+  const float pauseTop = insets.top;
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    bool lowerEnds;
+  } changes[] = {
+      {"added", [] {}, true},
+      {"switched off", [&] { lower->SetActive(false); }, false},
+      {"switched on", [&] { lower->SetActive(true); }, true},
+      {"destroyed", [&] { engine::DestroyImmediate(lower); }, false},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    Run(0.05);
+    const float top = engine::Screen::worldInsets().top;
+    if (c.lowerEnds) {
+      EXPECT_FLOAT_EQ(engine::Screen::height() - rect(lower).y, top);
+      EXPECT_GT(top, pauseTop);
+    } else {
+      EXPECT_FLOAT_EQ(pauseTop, top);
+    }
+  }
 
   hud->gameObject()->SetActive(false);
   EXPECT_EQ(0, engine::Screen::worldInsets().bottom);

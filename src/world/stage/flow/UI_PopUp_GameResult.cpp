@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Subscription.h"
 #include "engine/Templates.h"
+#include "engine/templates/DataTemplates.h"
 #include "hub/Core.h"
 #include "hub/HubLinks.h"
 #include "net/ProtocolBodies.h"
@@ -268,6 +269,9 @@ void UI_PopUp_GameResult::ApplyClearAnswer(const RES_InGame_StageClearResult_v2&
     }
     rewardList.push_back(std::move(item));
   }
+  // A new costume is shown by its showcase once the result is accepted: its template file (a large
+  // one) parses on the template thread while the player reads the result.
+  if (!_newCostumeList.empty()) engine::DataTemplates::Prefetch({"PopUpPools/UI_Popup_RandomBox_NewCostume"});
 
   if (answer.UserLevel_Current >= 1) {
     LevelUpRewardData =
