@@ -669,9 +669,12 @@ TEST_F(ProgramStart, PlazaAndBattleRoyalPlayersMeetInTheirRooms) {
   std::string command = "cd " + Quoted(temp_.path().string()) + " && (";
   for (const auto& run : runs) {
     const fs::path dir = temp_.path() / run.name;
+    // The second waits for the first to join, or to end without joining (a client that failed
+    // to start), so a broken start fails the test on its output instead of hanging it.
     if (!run.after.empty())
       command += "until grep -q '^Room: joined' " + Quoted((temp_.path() / run.after).string() + ".out") +
-                 " 2>/dev/null; do sleep 0.05; done; ";
+                 " 2>/dev/null || [ -e " + Quoted((temp_.path() / run.after).string() + ".exit") +
+                 " ]; do sleep 0.05; done; ";
     command += env + " " + Quoted(Program().string()) + " --data-dir " + Quoted(dir.string()) + " --server " +
                Quoted(server.url()) + " " + run.options + " >" + Quoted(dir.string() + ".out") +
                " 2>&1; echo $? >" + Quoted(dir.string() + ".exit") + ") & (";
