@@ -99,6 +99,8 @@ int32_t CellOf(float along, float from, float cell, int32_t cells) {
 
 // Past this many cells per agent the cells grow: a grid is never much larger than its crowd.
 constexpr int64_t kCellsPerAgent = 4;
+// How many agents a cell holds on average over the crowd's extent, where the reach allows.
+constexpr float kAgentsPerCell = 2;
 
 // An agent avoids at most this many others, the nearest; under the cap every one in its reach, in
 // the order the agents were enabled, so that a crowd under it moves as it would with no cap.
@@ -129,9 +131,13 @@ void Build(Grid& grid, AvoidanceAgent::Plane plane, float reach, const std::vect
   }
   // No place, or places too far apart for a width: one cell.
   if (x1 < x0 || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) x1 = x0 = y1 = y0 = 0;
-  // Cells half the longest reach wide: a search looks at the cells of a square a little over twice
-  // its reach across.
+  // Cells about two agents' room wide, as the crowd stands over its extent, so that the search of
+  // an agent's nearest reads a few agents a cell however tight the crowd; at most half the longest
+  // reach (a search reads the cells of a square a little over twice its reach across) and at least
+  // an eighth of it, so that one alone in the open reads at most some 300 mostly empty cells.
   float cell = std::isfinite(reach) ? std::max(reach / 2, 1e-3f) : 1.0f;
+  const float room = (x1 - x0) * (y1 - y0) / (static_cast<float>(placed.size()) / kAgentsPerCell);
+  if (std::isfinite(room) && room > 0) cell = std::clamp(std::sqrt(room), cell / 4, cell);
   const int64_t most = kCellsPerAgent * static_cast<int64_t>(placed.size()) + 16;
   const auto cellsAcross = [&](float from, float to) {
     return static_cast<int64_t>(std::min((to - from) / cell, 1e9f)) + 1;
@@ -164,9 +170,9 @@ void Build(Grid& grid, AvoidanceAgent::Plane plane, float reach, const std::vect
 using Found = std::pair<float, uint32_t>;  // squared distance, live index
 
 // Every live agent within reach of `at` that `takes` accepts ((index, squared distance) -> in
-// reach and avoided), with its squared distance, into out, in no particular order; or, once
-// `cap` are found, at least the `cap` nearest (by distance, then by index, as the caller chooses
-// them). The cells are read ring by ring out from the one `at` is in, and the search stops at
+// reach and avoided), with its squared distance, into out, in no particular order; past `cap`
+// (at least 1) only the `cap` nearest (by distance, then by index, the order the caller chooses
+// them in). The cells are read ring by ring out from the one `at` is in, and the search stops at
 // the first ring past which no agent can be nearer than the cap-th nearest found: in a crowd each
 // agent reads the few cells round it instead of every cell its reach touches, and the cap chosen
 // from what was read are the ones a read of every cell would choose.
@@ -174,9 +180,20 @@ template <class Takes>
 void InReach(const Grid& grid, Vector2 at, float reach, size_t cap, const Takes& takes,
              std::vector<Found>& out) {
   out.clear();
+  // Once `cap` are found they are kept as a heap with the farthest on top, and one nearer than it
+  // takes its place: out holds the cap nearest of what was read, and the top is the bound.
   const auto take = [&](uint32_t i) {
     const float d2 = (grid.flat[i] - at).sqrMagnitude();
-    if (takes(i, d2)) out.emplace_back(std::isnan(d2) ? std::numeric_limits<float>::infinity() : d2, i);
+    if (!takes(i, d2)) return;
+    const Found found{std::isnan(d2) ? std::numeric_limits<float>::infinity() : d2, i};
+    if (out.size() < cap) {
+      out.push_back(found);
+      if (out.size() == cap) std::make_heap(out.begin(), out.end());
+    } else if (found < out.front()) {
+      std::pop_heap(out.begin(), out.end());
+      out.back() = found;
+      std::push_heap(out.begin(), out.end());
+    }
   };
   const size_t cells = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
   // The unplaced are in reach of every agent, whatever ring the search stops at.
@@ -225,9 +242,7 @@ void InReach(const Grid& grid, Vector2 at, float reach, size_t cap, const Takes&
     const float below = at.y - (grid.y0 + static_cast<float>(ay - ring) * grid.cell);
     const float above = grid.y0 + static_cast<float>(ay + ring + 1) * grid.cell - at.y;
     const float beyond = std::min({left, right, below, above}) - margin;
-    if (!(beyond > 0)) continue;
-    std::nth_element(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(cap - 1), out.end());
-    if (out[cap - 1].first < beyond * beyond) return;
+    if (beyond > 0 && out.front().first < beyond * beyond) return;
   }
 }
 
