@@ -471,12 +471,12 @@ Vector3 AvoidAllInReach(const std::vector<engine::AvoidanceAgent*>& all, size_t 
 
 // A crowd, some of it locked and on two layers: each agent's velocity is the one it gets looking at
 // every other agent in its reach, when the crowd is scattered wider than the reach, when it is
-// packed so close that every agent has more in reach than the 32 it avoids (the nearest of them),
+// packed so close that every agent has more in reach than the few it avoids (the nearest of them),
 // packed closer than the cells the nearest are looked for in (so that the nearest of an agent near
 // its cell's edge are across it), and on a lattice, where many are exactly as far as the last one
 // avoided and the one enabled first must win each tie wherever the search of the nearest stops.
 TEST_F(PathGridScanTest, ACrowdAvoidsTheOthersInReachAndWhenPackedTheNearest) {
-  constexpr size_t kCap = 32;
+  constexpr size_t kCap = engine::AvoidanceWorld::kMostNeighbours;
   const struct {
     float halfWidth;
     bool lattice;  // 11 rows of 11 half a metre apart, the targets still within halfWidth

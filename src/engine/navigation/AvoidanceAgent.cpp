@@ -102,10 +102,6 @@ constexpr int64_t kCellsPerAgent = 4;
 // How many agents a cell holds on average over the crowd's extent, where the reach allows.
 constexpr float kAgentsPerCell = 2;
 
-// An agent avoids at most this many others, the nearest; under the cap every one in its reach, in
-// the order the agents were enabled, so that a crowd under it moves as it would with no cap.
-constexpr size_t kMostNeighbours = 32;
-
 // The live agents' places on one plane, bucketed by square cells: each agent's neighbours are
 // looked for among the cells its reach touches rather than among every other agent. Within a cell
 // the agents keep the order of the live list.
