@@ -309,8 +309,8 @@ void AvoidanceWorld::Step(float dt) {
         inReach.resize(cap);
       }
       // Read back in the live list's order through a mark per live agent: cheaper than sorting the
-      // few dozen each agent avoids, for every agent of the crowd. Each agent is in `inReach` once, and
-      // the marks are cleared as they are read.
+      // few each agent avoids, for every agent of the crowd. Each agent is in `inReach` once, and the
+      // marks are cleared as they are read.
       size_t lowWord = chosen.size(), highWord = 0;
       for (const auto& entry : inReach) {
         const size_t word = entry.second >> 6;
