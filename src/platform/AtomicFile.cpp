@@ -170,9 +170,13 @@ struct Flushed {
   int err = 0;
   bool closing = false;
 };
-Flushed FlushAndClose(Prepared& prepared) {
+// A data sync (fdatasync) writes the bytes and what reading them back needs (the size, the
+// blocks), leaving out only the timestamps: the file's name comes from the rename and its folder's
+// sync, so it is all a temporary needs. A lone write keeps the full sync it has always had.
+enum class Sync { Full, Data };
+Flushed FlushAndClose(Prepared& prepared, Sync sync = Sync::Full) {
   const int fd = std::exchange(prepared.fd, -1);
-  if (!prepared.inMemory && ::fsync(fd) != 0) {
+  if (!prepared.inMemory && (sync == Sync::Data ? ::fdatasync(fd) : ::fsync(fd)) != 0) {
     const int err = errno;
     ::close(fd);
     return {err, false};
@@ -202,10 +206,15 @@ FileStatus Settle(const std::filesystem::path& path, Prepared& prepared) {
   return Settled(path, prepared, flushed);
 }
 
-// The flushes of a batch's temporaries, side by side: each waits on the disk, not on the
-// processor, and flushes in flight together reach the disk as one (one journal commit, one
-// cache flush) where flushes one after another cost a disk-cache flush each. Every temporary is
-// still on the disk before its rename, as a flush on its own would leave it.
+// The flushes of a batch's temporaries. Every temporary's write-back is started first, all of
+// them at once (sync_file_range only queues the bytes for the disk and waits for nothing), so the
+// disk takes the whole batch as one stream; the data syncs that follow, side by side, then mostly
+// wait on bytes already on their way, and the first of them to commit the file system's journal
+// commits the others' sizes and blocks with it (one journal commit, one disk-cache flush for the
+// batch where a sync each costs one each). Every temporary is still on the disk before any rename,
+// as a sync on its own would leave it: the queueing promises nothing, the syncs do. One sync of
+// the whole file system (syncfs) would be a single call, but it waits for every other program's
+// unwritten files on that disk as well (seconds on a busy machine), so it is not used.
 std::vector<Flushed> FlushAllAndClose(std::vector<Prepared>& prepared,
                                       const std::vector<FileStatus>& status) {
   std::vector<Flushed> flushed(prepared.size());
@@ -215,7 +224,7 @@ std::vector<Flushed> FlushAllAndClose(std::vector<Prepared>& prepared,
   std::atomic<size_t> next{0};
   const auto flusher = [&] {
     for (size_t k = next++; k < pending.size(); k = next++)
-      flushed[pending[k]] = FlushAndClose(prepared[pending[k]]);
+      flushed[pending[k]] = FlushAndClose(prepared[pending[k]], Sync::Data);
   };
   // A file system in memory has nothing to flush: its files skip the flush, and helpers there
   // would only cost their start. Asked once a folder (a batch's files mostly share one).
@@ -228,6 +237,9 @@ std::vector<Flushed> FlushAllAndClose(std::vector<Prepared>& prepared,
     prepared[i].inMemory = known->second;
     onDisk = onDisk || !known->second;
   }
+  // A failure here only leaves the write-back to the sync, which reports what failed.
+  for (const size_t i : pending)
+    if (!prepared[i].inMemory) (void)::sync_file_range(prepared[i].fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   constexpr size_t kMostFlushers = 8;
   std::vector<std::thread> threads;
   for (size_t t = 1; onDisk && t < std::min(pending.size(), kMostFlushers); ++t) {

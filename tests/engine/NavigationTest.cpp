@@ -470,18 +470,28 @@ Vector3 AvoidAllInReach(const std::vector<engine::AvoidanceAgent*>& all, size_t 
 }
 
 // A crowd, some of it locked and on two layers: each agent's velocity is the one it gets looking at
-// every other agent in its reach, when the crowd is scattered wider than the reach and when it is
-// packed so close that every agent has more in reach than the 32 it avoids (the nearest of them).
+// every other agent in its reach, when the crowd is scattered wider than the reach, when it is
+// packed so close that every agent has more in reach than the few it avoids (the nearest of them),
+// packed closer than the cells the nearest are looked for in (so that the nearest of an agent near
+// its cell's edge are across it), and on a lattice, where many are exactly as far as the last one
+// avoided and the one enabled first must win each tie wherever the search of the nearest stops.
 TEST_F(PathGridScanTest, ACrowdAvoidsTheOthersInReachAndWhenPackedTheNearest) {
-  constexpr size_t kCap = 32;
-  for (const float halfWidth : {40.0f, 6.0f}) {
-    SCOPED_TRACE(halfWidth);
+  constexpr size_t kCap = engine::AvoidanceWorld::kMostNeighbours;
+  const struct {
+    float halfWidth;
+    bool lattice;  // 11 rows of 11 half a metre apart, the targets still within halfWidth
+  } crowds[] = {{40.0f, false}, {6.0f, false}, {2.5f, false}, {6.0f, true}};
+  for (const auto& crowd : crowds) {
+    SCOPED_TRACE(testing::Message() << crowd.halfWidth << (crowd.lattice ? " on a lattice" : ""));
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> place(-halfWidth, halfWidth);
+    std::uniform_real_distribution<float> place(-crowd.halfWidth, crowd.halfWidth);
     std::vector<engine::AvoidanceAgent*> agents;
     for (int i = 0; i < 120; ++i) {
       engine::GameObject* o = engine::GameObject::Create("Agent");
-      o->transform()->SetPosition({place(random), 0, place(random)});
+      const Vector3 at = crowd.lattice ? Vector3(0.5f * static_cast<float>(i % 11 - 5), 0,
+                                                 0.5f * static_cast<float>(i / 11 - 5))
+                                       : Vector3(place(random), 0, place(random));
+      o->transform()->SetPosition(at);
       auto* a = o->AddComponent<engine::AvoidanceAgent>();
       a->radius = 0.5f;
       a->neighbourDistance = i % 7 == 0 ? 3.0f : 10.0f;

@@ -99,10 +99,8 @@ int32_t CellOf(float along, float from, float cell, int32_t cells) {
 
 // Past this many cells per agent the cells grow: a grid is never much larger than its crowd.
 constexpr int64_t kCellsPerAgent = 4;
-
-// An agent avoids at most this many others, the nearest; under the cap every one in its reach, in
-// the order the agents were enabled, so that a crowd under it moves as it would with no cap.
-constexpr size_t kMostNeighbours = 32;
+// How many agents a cell holds on average over the crowd's extent, where the reach allows.
+constexpr float kAgentsPerCell = 2;
 
 // The live agents' places on one plane, bucketed by square cells: each agent's neighbours are
 // looked for among the cells its reach touches rather than among every other agent. Within a cell
@@ -129,9 +127,13 @@ void Build(Grid& grid, AvoidanceAgent::Plane plane, float reach, const std::vect
   }
   // No place, or places too far apart for a width: one cell.
   if (x1 < x0 || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) x1 = x0 = y1 = y0 = 0;
-  // Cells half the longest reach wide: a search looks at the cells of a square a little over twice
-  // its reach across.
+  // Cells about two agents' room wide, as the crowd stands over its extent, so that the search of
+  // an agent's nearest reads a few agents a cell however tight the crowd; at most half the longest
+  // reach (a search reads the cells of a square a little over twice its reach across) and at least
+  // an eighth of it, so that one alone in the open reads at most some 300 mostly empty cells.
   float cell = std::isfinite(reach) ? std::max(reach / 2, 1e-3f) : 1.0f;
+  const float room = (x1 - x0) * (y1 - y0) / (static_cast<float>(placed.size()) / kAgentsPerCell);
+  if (std::isfinite(room) && room > 0) cell = std::clamp(std::sqrt(room), cell / 4, cell);
   const int64_t most = kCellsPerAgent * static_cast<int64_t>(placed.size()) + 16;
   const auto cellsAcross = [&](float from, float to) {
     return static_cast<int64_t>(std::min((to - from) / cell, 1e9f)) + 1;
@@ -159,29 +161,85 @@ void Build(Grid& grid, AvoidanceAgent::Plane plane, float reach, const std::vect
     grid.members[filled[cellOf(grid.flat[i])]++] = static_cast<uint32_t>(i);
 }
 
-// The live indices whose places may lie within reach of `at`, in no particular order.
-void Near(const Grid& grid, Vector2 at, float reach, std::vector<uint32_t>& out) {
+// A distance found, as the nearest are chosen by: a distance that is not a number is no nearer
+// than any other (it is still in reach, as the exact test takes it).
+using Found = std::pair<float, uint32_t>;  // squared distance, live index
+
+// Every live agent within reach of `at` that `takes` accepts ((index, squared distance) -> in
+// reach and avoided), with its squared distance, into out, in no particular order; past `cap`
+// (at least 1) only the `cap` nearest (by distance, then by index, the order the caller chooses
+// them in). The cells are read ring by ring out from the one `at` is in, and the search stops at
+// the first ring past which no agent can be nearer than the cap-th nearest found: in a crowd each
+// agent reads the few cells round it instead of every cell its reach touches, and the cap chosen
+// from what was read are the ones a read of every cell would choose.
+template <class Takes>
+void InReach(const Grid& grid, Vector2 at, float reach, size_t cap, const Takes& takes,
+             std::vector<Found>& out) {
   out.clear();
+  // Once `cap` are found they are kept as a heap with the farthest on top, and one nearer than it
+  // takes its place: out holds the cap nearest of what was read, and the top is the bound.
+  const auto take = [&](uint32_t i) {
+    const float d2 = (grid.flat[i] - at).sqrMagnitude();
+    if (!takes(i, d2)) return;
+    const Found found{std::isnan(d2) ? std::numeric_limits<float>::infinity() : d2, i};
+    if (out.size() < cap) {
+      out.push_back(found);
+      if (out.size() == cap) std::make_heap(out.begin(), out.end());
+    } else if (found < out.front()) {
+      std::pop_heap(out.begin(), out.end());
+      out.back() = found;
+      std::push_heap(out.begin(), out.end());
+    }
+  };
   const size_t cells = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
+  // The unplaced are in reach of every agent, whatever ring the search stops at.
+  for (uint32_t k = grid.start[cells]; k < grid.start[cells + 1]; ++k) take(grid.members[k]);
   if (!FinitePlace(at)) {
     // Every distance from a place that is not finite compares as in reach.
-    for (uint32_t i = 0; i < grid.flat.size(); ++i) out.push_back(i);
+    for (uint32_t k = 0; k < grid.start[cells]; ++k) take(grid.members[k]);
     return;
   }
   // A margin over the reach, so that the rounding of a place's cell never leaves out one the exact
-  // distance test would take.
-  const float r = std::fabs(reach) * 1.001f + 1e-3f;
+  // distance test would take; the same margin under each ring's bound below.
+  const float margin = grid.cell * 1e-3f + 1e-3f;
+  const float r = std::fabs(reach) * 1.001f + margin;
   const int32_t cx0 = CellOf(at.x - r, grid.x0, grid.cell, grid.columns);
   const int32_t cx1 = CellOf(at.x + r, grid.x0, grid.cell, grid.columns);
   const int32_t cy0 = CellOf(at.y - r, grid.y0, grid.cell, grid.rows);
   const int32_t cy1 = CellOf(at.y + r, grid.y0, grid.cell, grid.rows);
-  for (int32_t y = cy0; y <= cy1; ++y) {
-    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(grid.columns);
-    out.insert(out.end(), grid.members.begin() + grid.start[row + static_cast<size_t>(cx0)],
-               grid.members.begin() + grid.start[row + static_cast<size_t>(cx1) + 1]);
+  const int32_t ax = CellOf(at.x, grid.x0, grid.cell, grid.columns);
+  const int32_t ay = CellOf(at.y, grid.y0, grid.cell, grid.rows);
+  const auto row = [&](int32_t y, int32_t from, int32_t to) {
+    from = std::max(from, cx0), to = std::min(to, cx1);
+    if (y < cy0 || y > cy1 || from > to) return;
+    const size_t first = static_cast<size_t>(y) * static_cast<size_t>(grid.columns);
+    for (uint32_t k = grid.start[first + static_cast<size_t>(from)];
+         k < grid.start[first + static_cast<size_t>(to) + 1]; ++k)
+      take(grid.members[k]);
+  };
+  const int32_t rings = std::max({ax - cx0, cx1 - ax, ay - cy0, cy1 - ay});
+  for (int32_t ring = 0; ring <= rings; ++ring) {
+    if (ring == 0) {
+      row(ay, ax, ax);
+    } else {
+      row(ay - ring, ax - ring, ax + ring);
+      row(ay + ring, ax - ring, ax + ring);
+      for (int32_t y = ay - ring + 1; y <= ay + ring - 1; ++y) {
+        row(y, ax - ring, ax - ring);
+        row(y, ax + ring, ax + ring);
+      }
+    }
+    if (out.size() < cap || ring == rings) continue;
+    // Whatever lies past this ring is at least this far from `at`: the cap-th nearest found so far
+    // being nearer still, no agent past it can be chosen (a tie could be, by its index, so it
+    // must be strictly nearer).
+    const float left = at.x - (grid.x0 + static_cast<float>(ax - ring) * grid.cell);
+    const float right = grid.x0 + static_cast<float>(ax + ring + 1) * grid.cell - at.x;
+    const float below = at.y - (grid.y0 + static_cast<float>(ay - ring) * grid.cell);
+    const float above = grid.y0 + static_cast<float>(ay + ring + 1) * grid.cell - at.y;
+    const float beyond = std::min({left, right, below, above}) - margin;
+    if (beyond > 0 && out.front().first < beyond * beyond) return;
   }
-  out.insert(out.end(), grid.members.begin() + grid.start[cells],
-             grid.members.begin() + grid.start[cells + 1]);
 }
 
 }  // namespace
@@ -194,8 +252,7 @@ void AvoidanceWorld::Step(float dt) {
   thread_local std::vector<Vector3> placed;
   thread_local std::vector<orca::Line> lines;
   thread_local std::vector<orca::V2> bases;
-  thread_local std::vector<uint32_t> near;
-  thread_local std::vector<std::pair<float, uint32_t>> inReach;
+  thread_local std::vector<Found> inReach;
   thread_local std::vector<uint64_t> chosen;
   thread_local Grid grids[2];
   live.clear();
@@ -228,32 +285,32 @@ void AvoidanceWorld::Step(float dt) {
     if (a->radius > 0) {
       const float reach2 = a->neighbourDistance * a->neighbourDistance;
       const int plane = a->plane == AvoidanceAgent::Plane::XZ ? 0 : 1;
+      const size_t cap = kMostNeighbours;
+      const auto takes = [&](uint32_t ib, float d2) {
+        const AvoidanceAgent* b = live[ib];
+        return b != a && b->radius > 0 && (a->collidesWith & b->layer) != 0 && !(d2 > reach2);
+      };
       if (std::isfinite(reach2)) {
         Grid& grid = grids[plane];
         if (!grid.built) Build(grid, a->plane, longest[plane], placed);
-        Near(grid, pa, a->neighbourDistance, near);
+        InReach(grid, pa, a->neighbourDistance, cap, takes, inReach);
       } else {
         // A reach without bound (or not a number, which no distance exceeds) takes every agent.
-        near.resize(live.size());
-        for (uint32_t i = 0; i < near.size(); ++i) near[i] = i;
-      }
-      inReach.clear();
-      for (const uint32_t ib : near) {
-        AvoidanceAgent* b = live[ib];
-        if (b == a || b->radius <= 0 || (a->collidesWith & b->layer) == 0) continue;
-        const float d2 = (a->Flat(placed[ib]) - pa).sqrMagnitude();
-        if (d2 > reach2) continue;
-        inReach.emplace_back(std::isnan(d2) ? std::numeric_limits<float>::infinity() : d2, ib);
+        inReach.clear();
+        for (uint32_t ib = 0; ib < live.size(); ++ib) {
+          const float d2 = (a->Flat(placed[ib]) - pa).sqrMagnitude();
+          if (takes(ib, d2))
+            inReach.emplace_back(std::isnan(d2) ? std::numeric_limits<float>::infinity() : d2, ib);
+        }
       }
       // Over the cap, the nearest (ties to the earlier agent); avoided in the live list's order.
-      const size_t cap = kMostNeighbours;
       if (inReach.size() > cap) {
         std::nth_element(inReach.begin(), inReach.begin() + static_cast<std::ptrdiff_t>(cap), inReach.end());
         inReach.resize(cap);
       }
       // Read back in the live list's order through a mark per live agent: cheaper than sorting the
-      // few dozen each agent avoids, for every agent of the crowd. Each agent is in `near` once, and
-      // the marks are cleared as they are read.
+      // few each agent avoids, for every agent of the crowd. Each agent is in `inReach` once, and the
+      // marks are cleared as they are read.
       size_t lowWord = chosen.size(), highWord = 0;
       for (const auto& entry : inReach) {
         const size_t word = entry.second >> 6;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,13 @@ class AvoidanceAgent : public Component {
 // The running engine's avoidance agents, simulated once a frame after Update.
 class AvoidanceWorld {
  public:
+  // An agent avoids at most this many others, the nearest; under the cap every one in its reach,
+  // in the order the agents were enabled, so that a group under it moves as it would with no cap.
+  // Ten, as crowd simulations commonly take: the velocity a crowd leaves an agent is bounded by
+  // those nearest it, and each one more costs every agent of the crowd its line and its share of
+  // the solve (32 made a room's frame of 200 monsters seven times its frame of 50).
+  static constexpr size_t kMostNeighbours = 10;
+
   AvoidanceWorld();
   static AvoidanceWorld& Current();
   void Step(float dt);
