@@ -925,9 +925,10 @@ def chapter():
     # Every Normal floor is the default room: its spawners take three of Mob0, two of Mob1, one of
     # Mob2, the boss and the chest slot of the floor being played, so the counts here are the
     # table's own and the room decides how many come. 1-1 and 1-2 are gentle; from 1-3 ranged
-    # imps and spores shoot at a party that stands still and golems walk up to it; the boss
-    # stands only on a boss stage's last floor, and 1-5's three floors wear the party down
-    # before its drake.
+    # imps and spores shoot at a party that stands still and slimes walk up to it (the golem
+    # comes as 1-2's field boss: on 1-4's last floor, beside the rival hero, it made the stage a
+    # loss on auto for one seed in three); the boss stands only on a boss stage's last floor, and
+    # 1-5's three floors wear the party down before its drake.
     layouts = {
         1: [[("Mob0", slime, (3, 5)), ("Mob1", spore, (1, 3))],
             [("Mob0", slime, (3, 6)), ("Mob1", imp, (1, 3)), ("ChestBox0", chest, (1, 2))]],
@@ -936,7 +937,7 @@ def chapter():
         3: [[("Mob0", slime, (4, 6)), ("Mob1", imp, (2, 4)), ("ChestBox0", chest, (1, 2))],
             [("Mob0", spore, (2, 4)), ("BossMob", treant, (1, 2))]],
         4: [[("Mob0", imp, (3, 5)), ("Mob1", spore, (3, 5)), ("Mob2", slime, (1, 2))],
-            [("Mob0", spore, (3, 5)), ("Mob1", imp, (1, 2)), ("Mob2", golem, (1, 2)), ("ChestBox0", chest, (1, 2)),
+            [("Mob0", spore, (3, 5)), ("Mob1", imp, (1, 2)), ("Mob2", slime, (1, 2)), ("ChestBox0", chest, (1, 2)),
              ("Hero0", "Costume_2_1002", (1, 2))]],
         5: [[("Mob0", slime, (4, 6)), ("Mob1", spore, (3, 5))],
             [("Mob0", spore, (3, 5)), ("Mob1", imp, (1, 3)), ("ChestBox0", chest, (1, 2))],
@@ -960,8 +961,11 @@ def chapter():
                 monster, count = placed.get(slot, ("0", (0, 0)))
                 boss = slot == "BossMob" and monster != "0"
                 # A floor's monsters a level under the stage's drops: the party fights two or three
-                # floors on the HP it brought in.
-                levels = (high - 1, high + 1) if boss else ((low, high - 1) if monster != "0" else (0, 0))
+                # floors on the HP it brought in. From 1-3 on, where ranged monsters and bosses come,
+                # one level less again, so that a team on auto wins with a margin and not by luck.
+                ease = 1 if stage >= 3 else 0
+                levels = ((high - 1 - ease, high + 1 - ease) if boss
+                          else ((low - ease, high - 1 - ease) if monster != "0" else (0, 0)))
                 cells.update(mob_slot(floor, slot, monster, count, levels))
             monster, count = placed.get("ChestBox0", ("0", (0, 0)))
             p = f"Floor_{floor}_ChestBox0_"
