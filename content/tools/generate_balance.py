@@ -922,17 +922,25 @@ def chapter():
     # Per stage: floors, each a list of (slot, monster, count range, level offset range); hero slots apart.
     slime, spore, imp, golem = "Mon_Normal_Land_1", "Mon_Normal_Land_2", "Mon_Normal_Fire_1", "Mon_Champion_Land_1"
     treant, drake, chest = "Mon_MiddleBoss_Land_1", "Mon_Boss_Fire_0", "Mon_Normal_ChestBox_1"
+    # Every Normal floor is the default room: its spawners take three of Mob0, two of Mob1, one of
+    # Mob2, the boss and the chest slot of the floor being played, so the counts here are the
+    # table's own and the room decides how many come. 1-1 and 1-2 are gentle; from 1-3 ranged
+    # imps and spores shoot at a party that stands still and slimes walk up to it (the golem
+    # comes as 1-2's field boss: on 1-4's last floor, beside the rival hero, it made the stage a
+    # loss on auto for one seed in three); the boss stands only on a boss stage's last floor, and
+    # 1-5's three floors wear the party down before its drake.
     layouts = {
         1: [[("Mob0", slime, (3, 5)), ("Mob1", spore, (1, 3))],
             [("Mob0", slime, (3, 6)), ("Mob1", imp, (1, 3)), ("ChestBox0", chest, (1, 2))]],
         2: [[("Mob0", slime, (3, 6)), ("Mob1", spore, (2, 4)), ("Mob2", imp, (1, 3))],
-            [("Mob0", spore, (3, 5)), ("Mob1", imp, (2, 4)), ("Mob2", golem, (1, 2))]],
+            [("Mob0", slime, (3, 5)), ("Mob1", imp, (2, 4)), ("Mob2", spore, (1, 2))]],
         3: [[("Mob0", slime, (4, 6)), ("Mob1", imp, (2, 4)), ("ChestBox0", chest, (1, 2))],
             [("Mob0", spore, (2, 4)), ("BossMob", treant, (1, 2))]],
-        4: [[("Mob0", imp, (3, 5)), ("Mob1", spore, (3, 5)), ("Mob2", golem, (1, 2))],
-            [("Mob0", imp, (3, 6)), ("Mob1", golem, (1, 2)), ("Hero0", "Costume_2_1002", (1, 2))]],
-        5: [[("Mob0", imp, (4, 6)), ("Mob1", spore, (3, 5))],
-            [("Mob0", golem, (1, 3)), ("Mob1", imp, (3, 5)), ("ChestBox0", chest, (1, 2))],
+        4: [[("Mob0", imp, (3, 5)), ("Mob1", spore, (3, 5)), ("Mob2", slime, (1, 2))],
+            [("Mob0", spore, (3, 5)), ("Mob1", imp, (1, 2)), ("Mob2", slime, (1, 2)), ("ChestBox0", chest, (1, 2)),
+             ("Hero0", "Costume_2_1002", (1, 2))]],
+        5: [[("Mob0", slime, (4, 6)), ("Mob1", spore, (3, 5))],
+            [("Mob0", spore, (3, 5)), ("Mob1", imp, (1, 3)), ("ChestBox0", chest, (1, 2))],
             [("Mob0", imp, (2, 4)), ("BossMob", drake, (1, 2))]],
     }
     mob_slots = [f"Mob{n}" for n in range(6)] + ["BossMob"]
@@ -952,7 +960,12 @@ def chapter():
             for slot in mob_slots:
                 monster, count = placed.get(slot, ("0", (0, 0)))
                 boss = slot == "BossMob" and monster != "0"
-                levels = (high, high + 2) if boss else ((low, high) if monster != "0" else (0, 0))
+                # A floor's monsters a level under the stage's drops: the party fights two or three
+                # floors on the HP it brought in. From 1-3 on, where ranged monsters and bosses come,
+                # one level less again, so that a team on auto wins with a margin and not by luck.
+                ease = 1 if stage >= 3 else 0
+                levels = ((high - 1 - ease, high + 1 - ease) if boss
+                          else ((low - ease, high - 1 - ease) if monster != "0" else (0, 0)))
                 cells.update(mob_slot(floor, slot, monster, count, levels))
             monster, count = placed.get("ChestBox0", ("0", (0, 0)))
             p = f"Floor_{floor}_ChestBox0_"
@@ -969,21 +982,12 @@ def chapter():
             for rate in ["Hero_ATKRate", "Hero_DEFRate", "Hero_HPRate", "BossHero_ATKRate", "BossHero_DEFRate",
                          "BossHero_HPRate", "Hero_SkillATKRate", "BossHero_SkillATKRate"]:
                 cells[f"Floor_{floor}_{rate}"] = 1.0
-        # Normal stages play one room: the boss and the chest of a later floor go in the floor-1 slots
-        # the default room's spawners read.
-        for slot in ("BossMob", "ChestBox0"):
-            if cells[f"Floor_1_{slot}_ID"] == "0":
-                for floor in (2, 3):
-                    if cells[f"Floor_{floor}_{slot}_ID"] != "0":
-                        for name in [c for c in cells if c.startswith(f"Floor_{floor}_{slot}_")]:
-                            cells[name.replace(f"Floor_{floor}_", "Floor_1_", 1)] = cells[name]
-                        break
         row("MapTool_Mob", key + "_MapTool_Mob", **cells)
 
         boss_stage = {3: 2, 5: 3}.get(stage, 1)
         # The timer restarts on each floor from the minutes the time mission names, so the two
-        # read alike: one or two floors in three minutes, three floors in five.
-        floor_keys = [[f"MapData_{key}_Floor_1"]]
+        # read alike: two floors in three minutes, three floors in five.
+        floor_keys = [[f"MapData_{key}_Floor_{floor}"] for floor in range(1, len(floors) + 1)]
         time_mission = "StarGet_3_100" if len(floor_keys) <= 2 else "StarGet_3_101"
         limit = {"StarGet_3_100": 180, "StarGet_3_101": 300}[time_mission]
         field_boss = "0"

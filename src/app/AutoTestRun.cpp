@@ -29,6 +29,7 @@
 #include "save/StageDataUtils.h"
 #include "ui/framework/UIPopUpManager.h"
 #include "ui/ingame/OutGame.h"
+#include "ui/ingame/UI_AbilityPopup.h"
 #include "ui/ingame/UI_Top.h"
 #include "ui/ingame/UI_Top_StageInfo.h"
 #include "ui/lobby/MainMenu.h"
@@ -154,6 +155,9 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
     if (options.mostStages) repeat = std::clamp(*options.mostStages, 1, repeat);
     print(base::Format("Auto test: chapter {0} stage by stage, stages {1} to {2} of {3}", options.chapter,
                        place, place + repeat - 1, count));
+    if (options.handsOffFrom)
+      print(base::Format("Auto test: from stage {0} on, the party is left without input",
+                         *options.handsOffFrom));
   }
   Move(manager->Slider_RepeatCount.Get(), static_cast<float>(repeat), true);
   manager->TotalRepeatCount = repeat;
@@ -177,6 +181,8 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
   int32_t killsBefore = 0;
   // The floors, choice screens and the party's lowest HP of the stage being played.
   PassPlayWatch passPlay;
+  bool handsOff = false;
+  const int32_t firstStage = StageDataUtils::GetChapterStartStage(options.chapter);
   // The hero's HP as last seen, written out only when a line shows it (not on every frame).
   struct HeroHp {
     bool seen = false;
@@ -210,7 +216,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
           granted.empty() ? std::string("none") : granted, heroHp.Text(), passPlay.floors(),
           passPlay.lowestPartyHp() ? base::Format("{0}%", std::round(*passPlay.lowestPartyHp() * 100))
                                    : std::string("-")));
-      manager->SetPassPlay(shownReports, passPlay.Play());
+      manager->SetPassPlay(shownReports, passPlay.Play(handsOff));
     }
   };
   // The played stage's key, made again only when the stage changes.
@@ -313,13 +319,15 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       const bool playing = owner &&
                            owner->StageProgressCondition == GameDefine::StageProgressCondition::Progress &&
                            !game->IsTransiting();
+      const std::shared_ptr<StageDataSet> played = InGame::stageData();
       if (playing && !autoMoveSet) {
-        // The hero walks to its targets by itself.
+        // The hero walks to its targets by itself, unless the stage is one left without input.
+        handsOff = options.handsOffFrom && played && played->level - firstStage + 1 >= *options.handsOffFrom;
         const auto* hero = dynamic_cast<const Player*>(InGame::player());
-        if (hero && hero->playerController && !hero->playerController->autoMove) game->Test_AutoMoveOnOff();
+        if (hero && hero->playerController && hero->playerController->autoMove == handsOff)
+          game->Test_AutoMoveOnOff();
         autoMoveSet = true;
       }
-      const std::shared_ptr<StageDataSet> played = InGame::stageData();
       const AIActor* hero = InGame::player();
       if (hero) heroHp = {true, hero->hp, hero->maxHp};
       // Passes after the first may load their stage without the lobby's road: a new stage key
@@ -345,8 +353,13 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
         killsBefore = kills;
       }
       passPlay.Frame(playing, FrameSeconds, played.get(), popUps);
-      // A cleared room's way on is walked to as a player walks the party out.
-      exitWalk.Step();
+      // A cleared room's way on is walked to as a player walks the party out; a party left
+      // without input stays where its fight ended.
+      if (handsOff) {
+        exitWalk.Release();
+      } else {
+        exitWalk.Step();
+      }
       // A play limit the caller sets replaces the stage row's, so the HUD counts it down.
       if (hooks.playLimitSeconds) {
         OutGame* hud = OutGame::Instance();

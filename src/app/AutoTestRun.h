@@ -33,6 +33,10 @@ struct AutoTestOptions {
   // chapter's last (the repeat count follows from them); a stage not won ends the run.
   bool stageByStage = false;
   std::optional<int32_t> mostStages;  // stage by stage: at most this many stages
+  // Stage by stage: from the chapter's stage at this place on, the party is left without input
+  // (auto-move off, no walk to a cleared floor's way on, the card choices left to their
+  // countdown), to be compared with a run that plays them on auto.
+  std::optional<int32_t> handsOffFrom;
 };
 
 // The automated chapter play of the hub's manager, headless, after the boot has reached the

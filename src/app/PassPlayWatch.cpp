@@ -5,7 +5,9 @@
 
 #include "battle/actors/AIActor.h"
 #include "battle/heroes/PlayerManager.h"
+#include "base/Format.h"
 #include "hub/HubLinks.h"
+#include "ui/ingame/UI_AbilityPopup.h"
 #include "world/stage/data/StageDataSet.h"
 
 namespace halvane::app {
@@ -27,6 +29,12 @@ constexpr std::string_view ChoiceScreens[] = {"UI_AbilityPopup",
                                               "UI_PopUp_MiniMap_SelectWay",
                                               "UI_PopUp_Pub_GetReward"};
 
+// The kind of an ability card, by its type number, as the report names it.
+std::string CardKind(int32_t type) {
+  constexpr const char* kinds[] = {"ShotType", "ShotFlight", "ShotBullet", "BuffChoice", "BossBuff"};
+  return type >= 0 && type < 5 ? kinds[type] : base::Format("Kind{0}", type);
+}
+
 // The whole party's HP as a share of its full HP (fallen heroes count with none), or none
 // while no hero stands.
 std::optional<float> PartyHpShare() {
@@ -47,9 +55,11 @@ std::optional<float> PartyHpShare() {
 
 void PassPlayWatch::Reset() {
   lowestParty_.reset();
+  lowestByFloor_.clear();
   floors_ = 0;
   playingSeconds_ = 0;
   screensMet_.clear();
+  cardOffers_.clear();
 }
 
 void PassPlayWatch::Frame(bool playing, double seconds, const StageDataSet* played,
@@ -57,16 +67,27 @@ void PassPlayWatch::Frame(bool playing, double seconds, const StageDataSet* play
   playingSeconds_ = playing ? playingSeconds_ + seconds : playingSeconds_;
   if (played && playing && playingSeconds_ >= PartyWatchSeconds) {
     floors_ = std::max(floors_, played->floorLevel);
-    if (const std::optional<float> share = PartyHpShare())
+    if (const std::optional<float> share = PartyHpShare()) {
       lowestParty_ = lowestParty_ ? std::min(*lowestParty_, *share) : *share;
+      const size_t floor = static_cast<size_t>(std::max(played->floorLevel, 1));
+      if (lowestByFloor_.size() < floor) lowestByFloor_.resize(floor, *share);
+      lowestByFloor_[floor - 1] = std::min(lowestByFloor_[floor - 1], *share);
+    }
   }
   if (!popUps) return;
   std::vector<std::string_view> open;
   for (const std::string_view screen : ChoiceScreens)
     if (popUps->CheckIsView(screen)) open.push_back(screen);
   for (const std::string_view screen : open)
-    if (std::find(screensOpen_.begin(), screensOpen_.end(), screen) == screensOpen_.end())
+    if (std::find(screensOpen_.begin(), screensOpen_.end(), screen) == screensOpen_.end()) {
       screensMet_.emplace_back(screen);
+      // The ability choice is dealt as it opens: its offer is read in the same frame.
+      if (screen == UI_AbilityPopup::Name)
+        if (const auto* choice = popUps->Get<UI_AbilityPopup>(UI_AbilityPopup::Name)) {
+          std::vector<std::string>& offer = cardOffers_.emplace_back();
+          for (const UI_AbilityPopup::SlotData& card : choice->_dataList) offer.push_back(CardKind(card.type));
+        }
+    }
   screensOpen_ = std::move(open);
 }
 

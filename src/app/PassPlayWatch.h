@@ -28,13 +28,20 @@ class PassPlayWatch {
 
   int32_t floors() const { return floors_; }
   const std::optional<float>& lowestPartyHp() const { return lowestParty_; }
-  AutoTestManager::PassPlay Play() const { return {floors_, screensMet_, lowestParty_}; }
+  // What was watched, `handsOff` telling whether the party was left without input.
+  AutoTestManager::PassPlay Play(bool handsOff) const {
+    return {floors_, screensMet_, lowestParty_, lowestByFloor_, handsOff, cardOffers_};
+  }
 
  private:
   std::optional<float> lowestParty_;
+  // The lowest share on each floor reached, the first floor first.
+  std::vector<float> lowestByFloor_;
   int32_t floors_ = 0;
   double playingSeconds_ = 0;
   std::vector<std::string> screensMet_;
+  // The kinds of the cards each ability choice dealt, read as it opens.
+  std::vector<std::vector<std::string>> cardOffers_;
   // Open in the last frame, kept across stages: a screen still open as the next stage begins is
   // not met again.
   std::vector<std::string_view> screensOpen_;

@@ -33,7 +33,7 @@ void PrintUsage(std::FILE* to) {
       "[--lobby-start]\n"
       "               [--auto-test CHAPTER [--difficulty N] [--repeat N | --stage-by-stage] "
       "[--damage-reduced F]\n"
-      "                [--no-equip] [--no-extract] [--report DIR]]\n"
+      "                [--hands-off-from N] [--no-equip] [--no-extract] [--report DIR]]\n"
       "               [--window [--window-size WxH] [--screenshot FILE [--screenshot-frame N]] "
       "[--screenshot-dir DIR]]\n"
       "               [--plaza [--battle-royal] [--max-players N] [--seconds N] [--game-server ID]] "
@@ -65,6 +65,8 @@ void PrintUsage(std::FILE* to) {
       "  --stage-by-stage  with --auto-test: play the chapter's stages in order, one pass each, from the "
       "one\n"
       "                  the saved progress offers to the chapter's last; a stage not won ends the run\n"
+      "  --hands-off-from N  with --stage-by-stage: from the chapter's stage N on, leave the party without\n"
+      "                  input (auto-move off, no walk to a floor's way on, cards left to their countdown)\n"
       "  --no-equip, --no-extract  with --auto-test: leave out the equip or the extract step\n"
       "  --report DIR    with --auto-test: the folder of the report files (default: the working directory)\n"
       "  --screenshot FILE  save frame N of the window as a PNG (without --test-stage, then quit); with\n"
@@ -164,6 +166,16 @@ int ParseProgramOptions(int argc, char** argv, ProgramOptions& options) {
       }
       options.autoTestSettings = true;
       options.autoTestRun.damageReduced = static_cast<float>(value);
+    } else if (arg == "--hands-off-from" && hasValue) {
+      const std::string text = argv[++i];
+      const std::optional<int64_t> value = WholeNumber(text, 1, INT32_MAX);
+      if (!value) {
+        std::fprintf(stderr, "halvane: --hands-off-from needs a stage place from 1, not \"%s\"\n",
+                     text.c_str());
+        return 2;
+      }
+      options.autoTestSettings = true;
+      options.autoTestRun.handsOffFrom = static_cast<int32_t>(*value);
     } else if (arg == "--stage-by-stage") {
       options.autoTestSettings = true;
       options.autoTestRun.stageByStage = true;
@@ -277,8 +289,14 @@ int ParseProgramOptions(int argc, char** argv, ProgramOptions& options) {
   if (options.autoTestSettings && !options.autoTest) {
     std::fprintf(
         stderr,
-        "halvane: --difficulty, --repeat, --stage-by-stage, --damage-reduced, --no-equip, --no-extract and "
-        "--report go with --auto-test\n");
+        "halvane: --difficulty, --repeat, --stage-by-stage, --hands-off-from, --damage-reduced, --no-equip, "
+        "--no-extract and --report go with --auto-test\n");
+    return 2;
+  }
+  if (options.autoTestRun.handsOffFrom && (!options.autoTestRun.stageByStage || options.window.window)) {
+    std::fprintf(
+        stderr,
+        "halvane: --hands-off-from goes with --auto-test CHAPTER --stage-by-stage, without --window\n");
     return 2;
   }
   if (options.autoTestRun.stageByStage && options.autoTestRun.repeat != 1) {

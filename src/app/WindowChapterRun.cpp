@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/AutoTestRun.h"
 #include "app/ChapterScreenWatch.h"
 #include "app/PassPlayWatch.h"
 #include "app/WindowMode.h"
@@ -322,7 +323,7 @@ int PlayWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTest
                              StageDataUtils::GetChapterStartStage(options.chapter) + place + pass - 1);
     const int code = RunLobbyStart(engine, out, seed, stage);
     // The end writes the files again and names a failure; a stage's own write keeps them fresh.
-    (void)manager->EndPlayedPass(passPlay.Play());
+    (void)manager->EndPlayedPass(passPlay.Play(false));
     if (code != TestStageWon && !screenshotDir.empty()) {
       // Where the stage stood when it went wrong, for whoever reads the run's lines.
       const fs::path file = screenshotDir / base::Format("stage-{0}-stopped.png", place + pass);
@@ -345,7 +346,10 @@ int PlayWindowChapter(engine::Engine& engine, WindowMode& window, const AutoTest
       return AutoTestNotWon;
     }
     ++won;
-    print(base::Format("Chapter: {0} won, timer {1} to {2} s", key, *timerFirst, *timerLast));
+    print(base::Format(
+        "Chapter: {0} won, timer {1} to {2} s, lowest party HP {3}", key, *timerFirst, *timerLast,
+        passPlay.lowestPartyHp() ? base::Format("{0}%", std::round(*passPlay.lowestPartyHp() * 100))
+                                 : std::string("-")));
   }
   print(screens.Summary());
   print(base::Format("Auto test: {0} of {1} stages won in the window, {2} tutorial clicks", won, stages,

@@ -706,6 +706,16 @@ std::string AutoTestManager::ReportText() const {
       text += base::Format("floors : {0}\n", report.play->floors);
       text += "choice screens : " + (screens.empty() ? std::string("none") : screens) + "\n";
       text += "lowest party HP : " + ShareText(report.play->lowestPartyHp) + "\n";
+      std::string byFloor;
+      for (const float share : report.play->lowestPartyHpByFloor)
+        byFloor += (byFloor.empty() ? "" : ", ") + ShareText(share);
+      text += "lowest party HP by floor : " + (byFloor.empty() ? std::string("-") : byFloor) + "\n";
+      text += std::string("input : ") + (report.play->handsOff ? "none (hands off)" : "auto") + "\n";
+      for (const std::vector<std::string>& offer : report.play->cardOffers) {
+        std::string cards;
+        for (const std::string& card : offer) cards += (cards.empty() ? "" : ", ") + card;
+        text += "cards offered : " + cards + "\n";
+      }
     }
     text += "\n";
   }
@@ -747,6 +757,9 @@ std::string AutoTestManager::ReportJson() const {
       entry["lowestPartyHp"] = report.play->lowestPartyHp
                                    ? nlohmann::ordered_json(*report.play->lowestPartyHp)
                                    : nlohmann::ordered_json();
+      entry["lowestPartyHpByFloor"] = report.play->lowestPartyHpByFloor;
+      entry["handsOff"] = report.play->handsOff;
+      entry["cardOffers"] = report.play->cardOffers;
     }
   }
   return nlohmann::ordered_json{{"passes", passes}}.dump(2) + "\n";

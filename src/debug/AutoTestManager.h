@@ -83,6 +83,14 @@ class AutoTestManager final : public engine::Component {
     int32_t floors = 0;
     std::vector<std::string> choiceScreens;
     std::optional<float> lowestPartyHp;
+    // The lowest share on each floor reached, the first floor first: a pass that never left its
+    // first floor compares with another's first floor.
+    std::vector<float> lowestPartyHpByFloor;
+    // Played without input: auto-move off, the party never walked to the way on.
+    bool handsOff = false;
+    // What each ability card choice met offered, a kind name a card ("ShotType", "ShotFlight",
+    // "ShotBullet", "BuffChoice", "BossBuff"), in the order the choices came.
+    std::vector<std::vector<std::string>> cardOffers;
   };
   struct PassReport {
     int32_t pass = 0;

@@ -461,13 +461,20 @@ TEST_F(ProgramStart, TheLobbyRoadInTheWindowClicksItsWayThroughAndPicturesEachSc
   const Outcome windowed =
       RunHere(Program(), testsupport::SourceDir(), {"SDL_VIDEODRIVER=offscreen"}, windowArgs);
   ASSERT_EQ(0, windowed.exit) << windowed.out << windowed.err;
+  // A later floor's played time is read across its card choice, which waits on the real clock,
+  // and the connection's pings come on real time too: the stored result is compared without its
+  // played times, and the connection's lines are left out.
   const auto roadLines = [](const std::string& out) {
     std::vector<std::string> lines;
     std::istringstream in(out);
     bool started = false;
     for (std::string line; std::getline(in, line);) {
       started = started || line.rfind("Screen: ", 0) == 0;
-      if (started && line.rfind("Screenshot ", 0) != 0) lines.push_back(line);
+      if (!started || line.rfind("Screenshot ", 0) == 0 || line.rfind("Connection: ", 0) == 0) continue;
+      const size_t times = line.find("\"playedTimeTicks\":{");
+      if (line.rfind("Stored InGameResultData: ", 0) == 0 && times != std::string::npos)
+        line.erase(times, line.find('}', times) + 1 - times);
+      lines.push_back(line);
     }
     return lines;
   };

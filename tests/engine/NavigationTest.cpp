@@ -186,6 +186,22 @@ TEST_F(PathAgentTest, AgentsWalkTheGridKeepTheirHeightAndReport) {
   EXPECT_EQ(Vector3(8.5f, 2, 1.5f), a->transform()->position());
 }
 
+// Two agents on one spot with one destination step apart and both get there.
+TEST_F(PathAgentTest, AgentsOnOneSpotStepApartAndStillArrive) {
+  engine::PathAgent* a = Agent({0, 0, 0}, 0.4f);
+  engine::PathAgent* b = Agent({0, 0, 0}, 0.4f);
+  a->SetDestination({-3, 0, 0});
+  b->SetDestination({-3, 0, 0});
+  float widest = 0;
+  for (int i = 0; i < 100; ++i) {
+    host.Step(0.05);
+    widest = std::max(widest, Vector3::Distance(a->transform()->position(), b->transform()->position()));
+  }
+  EXPECT_GT(widest, 0.7f);
+  for (const engine::PathAgent* agent : {a, b})
+    EXPECT_LT(Vector3::Distance(agent->transform()->position(), {-3, 0, 0}), 1.0f);
+}
+
 TEST_F(PathAgentTest, CrossingAgentsKeepTheirDistanceAndRadiusZeroIsIgnored) {
   struct Case {
     float radius;
@@ -427,6 +443,30 @@ TEST_F(PathGridScanTest, AvoidanceAgentsKeepApartUnlessTheyDoNotCollideWithEachO
   EXPECT_EQ(Vector3(), locked->CalculateMovementDelta(0.1f));
 }
 
+// Two supporters put down on one spot, walking to one point: they step apart and both arrive,
+// instead of being pushed the same way together for ever (out of the room, in play).
+TEST_F(PathGridScanTest, AvoidanceAgentsOnOneSpotStepApartAndStillArrive) {
+  std::vector<engine::AvoidanceAgent*> agents;
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject* o = engine::GameObject::Create("Agent");
+    o->transform()->SetPosition({0, 0, 0});
+    auto* a = o->AddComponent<engine::AvoidanceAgent>();
+    a->radius = 0.4f;
+    o->AddComponent<Walker>()->goal = {-3, 0, 0};
+    agents.push_back(a);
+  }
+  float widest = 0;
+  for (int i = 0; i < 100; ++i) {
+    host.Step(0.05);
+    widest = std::max(
+        widest, Vector3::Distance(agents[0]->transform()->position(), agents[1]->transform()->position()));
+  }
+  EXPECT_GT(widest, 0.7f);
+  for (auto* a : agents) EXPECT_LT(Vector3::Distance(a->transform()->position(), {-3, 0, 0}), 1.0f);
+  for (auto* a : agents) engine::Destroy(a->gameObject());
+  host.Step();
+}
+
 // What an agent's next velocity is when it looks at every other live agent: those within its
 // reach that it collides with, the nearest `cap` of them when there are more (ties to the one
 // enabled first), in the order they were enabled.
@@ -456,7 +496,8 @@ Vector3 AvoidAllInReach(const std::vector<engine::AvoidanceAgent*>& all, size_t 
     const engine::orca::V2 vb =
         still ? engine::orca::V2{} : engine::orca::V2{velocities[ib].x, velocities[ib].z};
     engine::orca::Line line =
-        engine::orca::OrcaLine({d.x, d.z}, va - vb, a->radius + b->radius, a->timeHorizon, dt);
+        engine::orca::OrcaLine({d.x, d.z}, va - vb, a->radius + b->radius, a->timeHorizon, dt,
+                               ia < ib ? engine::orca::V2{1, 0} : engine::orca::V2{-1, 0});
     if (still) line.point = line.point * 2;
     lines.push_back(line);
   }

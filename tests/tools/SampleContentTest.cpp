@@ -381,6 +381,26 @@ TEST_F(SampleContentTest, ShotCardsAreCoherent) {
   }
 }
 
+// A stage's time mission names the minutes its HUD timer counts down from: "Clear within 3
+// minutes" over a 05:00 timer, or 5 minutes over 03:00, reads as a mistake to the player.
+TEST_F(SampleContentTest, StageTimeMissionsNameTheStagesTimer) {
+  constexpr int32_t TimeAttack = 3;
+  int checked = 0;
+  for (const auto& [key, row] : SheetOf("NormalStage")) {
+    const auto* limits = row->at("PlayLimitTime").get_if<SheetValue::List>();
+    for (const std::string& mission : Named(row->at("MissionType"))) {
+      const SheetRow& goal = SheetOf("StarGet").at(mission);
+      if (!goal || *goal->at("Type").get_if<int32_t>() != TimeAttack) continue;
+      ++checked;
+      ASSERT_TRUE(limits && !limits->empty()) << key;
+      for (const SheetValue& limit : *limits)
+        EXPECT_EQ(*limit.get_if<int32_t>(), *goal->at("Var_2").get_if<int32_t>())
+            << key << " with " << mission;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 // The stats a hero's hit reads from the hero: the hit rate, the attack, and for a critical the
 // factor it multiplies the damage by. A hero with a critical chance but no factor above 1 would
 // deal no more (or nothing, without the stat) on its criticals; the check names what is missing.

@@ -128,8 +128,8 @@ TEST_F(SampleMapsTest, TheDefaultRoomAppliesWithItsHeroTilesAndSpawners) {
   EXPECT_FALSE(TileRecords::GetPlaceableNodes(*room, {}, 4).empty());
 }
 
-// Each stage of the chapter plays its floors of the default room; every floor's slots name
-// monsters, and a boss stage's boss stands on its last floor only.
+// Each stage of the chapter plays two or three floors of the default room; every floor's slots
+// name monsters, and a boss stage's boss stands on its last floor only.
 TEST_F(SampleMapsTest, EveryNormalStagePlaysItsFloorsWhoseSlotsNameMonsters) {
   auto stages = Rows<MSP_NormalStage>();
   auto mobs = Rows<MSP_MapTool_Mob>();
@@ -139,7 +139,7 @@ TEST_F(SampleMapsTest, EveryNormalStagePlaysItsFloorsWhoseSlotsNameMonsters) {
     bool boss;
   };
   for (const Case c :
-       {Case{1, 1, false}, Case{2, 1, false}, Case{3, 1, true}, Case{4, 1, false}, Case{5, 1, true}}) {
+       {Case{1, 2, false}, Case{2, 2, false}, Case{3, 2, true}, Case{4, 2, false}, Case{5, 3, true}}) {
     const std::string key = "Chapter1_Stage" + std::to_string(c.stage);
     SCOPED_TRACE(key);
     const auto& row = stages.rows.at(key);

@@ -69,6 +69,8 @@ class AIActor : public engine::Component, public engine::NetworkInstantiated {
  public:
   enum class State { StandBy = 0, Follow = 1, Attack = 2, FollowEnemy = 3, Kiting = 4, RunAway = 5 };
   using HitType = GameDefine::HitType;
+  // The pooled look held on an actor while a card's or a status's heal runs.
+  static constexpr const char* HealEffectName = "FX_Heal";
 
   ~AIActor() override;
 

@@ -393,7 +393,7 @@ void AIActor::HealHPRatioPerSeconds(AIActor* from, const Data_Potion& potion, fl
   heal.span = heal.instantLimit = duration;
   heal.key = potion.key;
   heal.icon = potion.Icon();
-  heal.effect = "FX_Heal";
+  heal.effect = HealEffectName;
   heal.logLine = base::Format("AIActor HealHPRatioPerSeconds {0} {1}", ratio, duration);
   heal.OnComplete = std::move(OnComplete);
   StartHealOverTime(heal);
@@ -412,7 +412,7 @@ void AIActor::HealHPRatioPerSeconds(AIActor* from, const Data_Potion& potion, fl
   heal.itemDuration = potion.duration;
   heal.key = potion.key;
   heal.icon = potion.Icon();
-  heal.effect = "FX_Heal";
+  heal.effect = HealEffectName;
   heal.logLine = base::Format("AIActor HealHPRatioPerSeconds {0} {1}", ratio, heal.span);
   heal.OnComplete = std::move(OnComplete);
   StartHealOverTime(heal);
@@ -427,7 +427,7 @@ void AIActor::HealHPRatioPerSeconds(AIActor* from, const MSP_Buff_Choice_Boss& c
   heal.span = heal.instantLimit = card.Duration;
   heal.key = card.NameText_Key.str();
   heal.icon = card.Icon.str();
-  heal.effect = "FX_Heal";
+  heal.effect = HealEffectName;
   heal.logLine = base::Format("AIActor HealHPRatioPerSeconds {0} {1} {2}", card.StatusControl0_Status.str(),
                               card.StatusControl0_Var0, card.Duration);
   heal.OnComplete = std::move(OnComplete);
@@ -457,7 +457,7 @@ void AIActor::HealHPPerSeconds(AIActor* from, const Data_Potion& potion, float a
   heal.span = heal.instantLimit = duration;
   heal.key = potion.key;
   heal.icon = potion.Icon();
-  heal.effect = "FX_Heal";
+  heal.effect = HealEffectName;
   heal.logLine = base::Format("AIActor HealHPPerSeconds {0} {1}", amount, duration);
   heal.OnComplete = std::move(OnComplete);
   StartHealOverTime(heal);
@@ -475,7 +475,7 @@ void AIActor::HealHPPerSeconds(AIActor* from, const Data_Potion& potion, float a
   heal.itemDuration = potion.duration;
   heal.key = potion.key;
   heal.icon = potion.Icon();
-  heal.effect = "FX_Heal";
+  heal.effect = HealEffectName;
   heal.logLine = base::Format("AIActor HealHPPerSeconds {0} {1}", amount, heal.span);
   heal.OnComplete = std::move(OnComplete);
   StartHealOverTime(heal);

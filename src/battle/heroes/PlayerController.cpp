@@ -181,7 +181,13 @@ void PlayerController::OnNavMove(bool onOff, const Vector2& input) {
   if (!hero) return;
   IsNavMove = onOff;
   ShowPointer(!onOff);
-  if (!onOff || hero->SetPriorityAtUpdate) RefreshIndicator();
+  if (!onOff || hero->SetPriorityAtUpdate) {
+    RefreshIndicator();
+    // A skill's ask to choose the target again is served once no enemy stands in reach: left set,
+    // it would drop the enemy the AI walks to at every step until the next shot, and an enemy
+    // that never comes near (a chest, a turret) would be waited for until the stage's time ran out.
+    if (onOff && !hero->CheckCurrentTarget()) hero->SetPriorityAtUpdate = false;
+  }
   if (onOff) {
     TryAutoMove();
     return;

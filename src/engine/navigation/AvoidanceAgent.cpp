@@ -325,8 +325,10 @@ void AvoidanceWorld::Step(float dt) {
           const Vector2 d = a->Flat(placed[ib]) - pa;
           const bool still = b->locked || !b->hasTarget_;
           const Vector2 vb2 = still ? Vector2() : a->Flat(b->velocity_);
+          // Of two on one spot, the one earlier in the list steps one way, the other the other.
+          const orca::V2 apart = ia < ib ? orca::V2{1, 0} : orca::V2{-1, 0};
           orca::Line line = orca::OrcaLine({d.x, d.y}, va - orca::V2{vb2.x, vb2.y}, a->radius + b->radius,
-                                           std::max(0.01f, a->timeHorizon), dt);
+                                           std::max(0.01f, a->timeHorizon), dt, apart);
           // One that does not move leaves the whole turn to this agent.
           if (still) line.point = line.point * 2;
           lines.push_back(line);

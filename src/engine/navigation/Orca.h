@@ -25,9 +25,14 @@ struct Line {
   V2 point, direction;
 };
 
-// The ORCA half-plane of A against B (relative position p, relative velocity v).
-inline Line OrcaLine(V2 p, V2 v, float r, float tau, float dt) {
+// The ORCA half-plane of A against B (relative position p, relative velocity v). Where neither
+// the relative velocity nor the relative position gives A a way out (two agents on the same spot,
+// moving alike), A takes `apart`: the caller gives the two of a pair opposite ones, or both
+// would be pushed the same way and stay on one spot, walking on together through any wall.
+inline Line OrcaLine(V2 p, V2 v, float r, float tau, float dt, V2 apart) {
   const float dist2 = p.Len2(), r2 = r * r;
+  // Away from B when there is a B to be away from.
+  const V2 away = dist2 > 0 ? p * (-1 / std::sqrt(dist2)) : apart;
   V2 u, dir;
   if (dist2 > r2) {
     const V2 w = v - p * (1 / tau);
@@ -36,7 +41,7 @@ inline Line OrcaLine(V2 p, V2 v, float r, float tau, float dt) {
     if (dot < 0 && dot * dot > r2 * wLen2) {
       // Cut-off circle.
       const float wLen = std::sqrt(wLen2);
-      const V2 n = wLen > 0 ? w * (1 / wLen) : V2{1, 0};
+      const V2 n = wLen > 0 ? w * (1 / wLen) : away;
       dir = {n.y, -n.x};
       u = n * (r / tau - wLen);
     } else {
@@ -53,7 +58,7 @@ inline Line OrcaLine(V2 p, V2 v, float r, float tau, float dt) {
     // Already overlapping: get apart within this step.
     const V2 w = v - p * (1 / dt);
     const float wLen = w.Len();
-    const V2 n = wLen > 0 ? w * (1 / wLen) : V2{1, 0};
+    const V2 n = wLen > 0 ? w * (1 / wLen) : away;
     dir = {n.y, -n.x};
     u = n * (r / dt - wLen);
   }

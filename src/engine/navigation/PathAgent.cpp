@@ -62,14 +62,18 @@ void NavigationWorld::Step(float dt) {
     const V2 va{ground.U(a->velocity_), ground.V(a->velocity_)};
     lines.clear();
     bases.clear();
+    // Past a in the list, b comes after it: of two on one spot, each steps its own way.
+    bool aFirst = false;
     for (auto& other : live) {
       PathAgent* b = other.Get();
+      if (b == a) aFirst = true;
       if (b == a || b->radius <= 0) continue;
       const Vector3 pb = b->transform()->position();
       const V2 p{ground.U(pb) - ground.U(pa), ground.V(pb) - ground.V(pa)};
       if (p.Len2() > a->neighbourDistance * a->neighbourDistance) continue;
       const V2 vb{ground.U(b->velocity_), ground.V(b->velocity_)};
-      lines.push_back(OrcaLine(p, va - vb, a->radius + b->radius, std::max(0.01f, a->timeHorizon), dt));
+      lines.push_back(OrcaLine(p, va - vb, a->radius + b->radius, std::max(0.01f, a->timeHorizon), dt,
+                               aFirst ? V2{1, 0} : V2{-1, 0}));
       bases.push_back(va);
     }
     const V2 v = Solve(lines, bases, preferred, speed);

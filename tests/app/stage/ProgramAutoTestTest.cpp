@@ -243,23 +243,71 @@ TEST_F(ProgramAutoTest, StageByStageWinsTheWholeChapterFromAFreshFolder) {
     // The result screen's grant on the server's answer: every stage's first clear brings diamonds.
     ASSERT_TRUE(pass["rewards"]["result"].is_object());
     EXPECT_GT(pass["rewards"]["result"].value("Item_ETC_Diamond", 0.0), 0);
-    // Every stage is played over all its floors, each new floor opening with its ability card
-    // choice, and the report tells the party's lowest HP.
-    EXPECT_GE(pass.value("floors", 0), 1);
+    // Every stage is played over two floors at least (three in the last), each new floor opening
+    // with its ability card choice, and the report tells the party's lowest HP, over the stage
+    // and on each floor, played on auto.
+    EXPECT_EQ(stage == 5 ? 3 : 2, pass.value("floors", 0));
     ASSERT_TRUE(pass["choiceScreens"].is_array());
     EXPECT_GE(std::count(pass["choiceScreens"].begin(), pass["choiceScreens"].end(), "UI_AbilityPopup"),
               pass.value("floors", 0) - 1);
     ASSERT_TRUE(pass["lowestPartyHp"].is_number());
     EXPECT_GT(pass["lowestPartyHp"].get<double>(), 0);
     EXPECT_LE(pass["lowestPartyHp"].get<double>(), 1);
-    // Each room's line comes as it is cleared, with the kills it took.
-    EXPECT_TRUE(std::regex_search(
-        printed, std::regex("Stage " + key + ": room 1 of \\d+ cleared, kills [1-9]\\d*, hero HP \\d+ of \\d+\n")))
-        << printed;
+    ASSERT_TRUE(pass["lowestPartyHpByFloor"].is_array());
+    ASSERT_EQ(static_cast<size_t>(pass.value("floors", 0)), pass["lowestPartyHpByFloor"].size());
+    double lowest = 1;
+    for (const auto& share : pass["lowestPartyHpByFloor"]) lowest = std::min(lowest, share.get<double>());
+    EXPECT_DOUBLE_EQ(pass["lowestPartyHp"].get<double>(), lowest);
+    EXPECT_EQ(false, pass.value("handsOff", true));
+    // Each new floor's choice deals three of the normal kinds and two boss cards.
+    ASSERT_TRUE(pass["cardOffers"].is_array());
+    EXPECT_EQ(static_cast<size_t>(pass.value("floors", 0) - 1), pass["cardOffers"].size());
+    for (const nlohmann::json& offer : pass["cardOffers"]) {
+      ASSERT_EQ(5u, offer.size()) << offer.dump();
+      for (size_t card = 0; card < 5; ++card) EXPECT_EQ(card >= 3, offer[card] == "BossBuff") << offer.dump();
+    }
+    // Each floor's line comes as it is cleared, with the kills it took.
+    for (int floor = 1; floor <= pass.value("floors", 0); ++floor)
+      EXPECT_TRUE(
+          std::regex_search(printed, std::regex("Stage " + key + ": room " + std::to_string(floor) +
+                                                " of [23] cleared, kills [1-9]\\d*, hero HP \\d+ of \\d+\n")))
+          << printed;
     EXPECT_TRUE(std::regex_search(
         printed, std::regex("Stage " + key + ": Win, clear time \\d\\d:\\d\\d, rewards Item_ETC_Gold x")))
         << printed;
   }
+
+  // The same seed with the party left without input from stage 3 on: the first two stages play on
+  // auto as before; stage 3's first floor is fought where the party stands, but nobody walks it to
+  // the way down, so the stage it won on auto ends without a result.
+  const fs::path idleData = temp_.path() / "idle";
+  const fs::path idleReports = idleData / "report";
+  const fs::path idleOut = temp_.path() / "idle.txt";
+  ASSERT_EQ(1, Halvane("--data-dir " + idleData.string() +
+                           " --auto-test 1 --stage-by-stage --hands-off-from 3 --seed 20260101 --report " +
+                           idleReports.string(),
+                       idleOut))
+      << FileText(idleOut);
+  const std::string idlePrinted = FileText(idleOut);
+  EXPECT_NE(std::string::npos, idlePrinted.find("from stage 3 on, the party is left without input"))
+      << idlePrinted;
+  EXPECT_NE(std::string::npos, idlePrinted.find("pass 3, stage Chapter1_Stage3, was not won")) << idlePrinted;
+  const nlohmann::json idle =
+      nlohmann::json::parse(FileText(idleReports / "auto-test-report.json"), nullptr, false);
+  ASSERT_TRUE(idle.is_object());
+  ASSERT_EQ(3u, idle["passes"].size()) << idle.dump(2);
+  for (size_t pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass + 1);
+    const nlohmann::json& played = idle["passes"][pass];
+    EXPECT_EQ(pass == 2, played.value("handsOff", pass != 2));
+    EXPECT_EQ(pass == 2 ? "Try" : "Win", played.value("stageResult", std::string()));
+  }
+  const nlohmann::json& stood = idle["passes"][2];
+  EXPECT_EQ(1, stood.value("floors", 0));
+  ASSERT_EQ(1u, stood["lowestPartyHpByFloor"].size());
+  EXPECT_GT(stood["lowestPartyHpByFloor"][0].get<double>(), 0);
+  EXPECT_EQ("Win", parsed["passes"][2]["stageResult"]);
+  EXPECT_EQ(2, parsed["passes"][2].value("floors", 0));
 }
 
 // A stage not won ends a stage-by-stage run at once (the next would not open): one pass of the
@@ -378,6 +426,9 @@ TEST_F(ProgramAutoTest, BadArgumentsAndAChapterWithoutItsRowExitWithTwo) {
       {"--repeat 2", "go with --auto-test"},
       {"--stage-by-stage", "go with --auto-test"},
       {"--auto-test 1 --stage-by-stage --repeat 2", "--stage-by-stage plays each stage once"},
+      {"--auto-test 1 --stage-by-stage --hands-off-from 0", "--hands-off-from needs a stage place from 1"},
+      {"--auto-test 1 --hands-off-from 3", "--hands-off-from goes with --auto-test CHAPTER --stage-by-stage"},
+      {"--hands-off-from 3", "go with --auto-test"},
       {"--auto-test 1 --lobby-start", "--auto-test runs on its own"},
       {"--auto-test 9", "no chapter 9 (no \"MainChapter_9\" row)"},
   };

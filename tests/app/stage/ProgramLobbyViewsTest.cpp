@@ -282,7 +282,7 @@ TEST_F(ProgramLobbyViews, TheFirstNodeOpensTheStageCardWithItsMissionsRewardsAnd
   EXPECT_EQ((std::vector<std::string>{"Item_ETC_Gold 300 *", "Item_ETC_Diamond 20 *", "Item_ETC_Gold 50~101",
                                       "Item_ETC_Hero_Exp_0 1~3"}),
             rewards);
-  EXPECT_EQ((std::vector<std::string>{"Lv.3", "Lv.3"}), enemies);
+  EXPECT_EQ((std::vector<std::string>{"Lv.2", "Lv.2"}), enemies);
   EXPECT_TRUE(heldShows);
   EXPECT_TRUE(releasedHides);
   EXPECT_TRUE(closedByBack);

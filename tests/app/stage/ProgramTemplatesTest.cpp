@@ -98,9 +98,9 @@ TEST_F(ProgramTemplates, EveryTemplateTheCodeAndTheSheetsNameIsRegisteredAfterTh
           check(InGameFolder + name);
 
     // The names the code gives.
-    for (const char* name :
-         {Player::LevelUpEffectName, Player::DeathEffectName, PlayerEffect::DefaultFootPrint,
-          PlayerEffect::DefaultFootPrint_Swamp, MainMenu_UI_AutoPlay_Projectile::HitEffect})
+    for (const char* name : {Player::LevelUpEffectName, Player::DeathEffectName, AIActor::HealEffectName,
+                             PlayerEffect::DefaultFootPrint, PlayerEffect::DefaultFootPrint_Swamp,
+                             MainMenu_UI_AutoPlay_Projectile::HitEffect})
       check(InGameFolder + std::string(name));
     check(PopUpFolder + std::string(UI_BonusRewardButton::ClickEffect));
     // The drops of the lobby diorama's monsters, as the lobby's own viewer lists them.

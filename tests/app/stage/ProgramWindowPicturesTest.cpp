@@ -111,9 +111,10 @@ TEST_F(ProgramWindowPicturesTest, TheLobbyAndTheStageOfANewPlayerHoldNoBlankSqua
     ASSERT_TRUE(shot.ok()) << moment;
     EXPECT_LT(shot.ShareOf(kPureWhite), 0.01) << moment;
   }
-  // Two seconds into the fight every fighter carries a bar.
+  // Two seconds into the fight every fighter carries a bar. The hero has walked up to its first
+  // monster by then and may have taken its first hits: its bar shows a part of its green.
   const Picture play(temp.path() / "road-play.png");
-  EXPECT_GE(play.Count(kPartyBar, 2), 100);
+  EXPECT_GE(play.Count(kPartyBar, 2), 40);
   EXPECT_GE(play.Count(kEnemyBar, 2), 100);
   Keep(temp.path() / "road-lobby.png", "HALVANE_KEEP_LOBBY_PICTURE");
 }

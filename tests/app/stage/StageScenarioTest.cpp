@@ -307,6 +307,12 @@ int64_t Sql(const fs::path& data, const std::string& statement, bool write = fal
   return value;
 }
 
+// The kill lines of stage 1-1: its first floor's five, then its second floor's six, the count
+// starting again on the new floor.
+std::vector<std::string> TwoFloorsOfKills() {
+  return {"1", "2", "3", "4", "5", "0", "1", "2", "3", "4", "5", "6"};
+}
+
 // Runs the program on its own, as a player would; its output lands in `out`. Without a key, the
 // run takes the lobby's road (`--lobby-start`).
 int RunProgram(const fs::path& data, const fs::path& out, const std::string& key, int seed = 7) {
@@ -395,12 +401,13 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
     if (index >= 0) team.push_back(index);
   ASSERT_FALSE(team.empty()) << text;
   EXPECT_EQ(team, seen.partyTeam) << text;
-  // The room's spawners: three and two monsters and a chest; hits lower their HP and every
-  // death counts.
+  // Two floors of the default room: the first's spawners bring three and two monsters, the
+  // second's three and two and a chest; hits lower their HP and every death counts, each floor's
+  // count starting again.
   EXPECT_EQ(6, seen.spawned) << text;
   EXPECT_EQ(seen.spawned, seen.killed) << text;
   EXPECT_FALSE(WithPrefix(lines, "Hit: ").empty()) << text;
-  EXPECT_EQ(WithPrefix(lines, "Kills: "), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"})) << text;
+  EXPECT_EQ(WithPrefix(lines, "Kills: "), TwoFloorsOfKills()) << text;
   // The monsters fight back: their hits reach the hero, who still stands at the end.
   EXPECT_FALSE(WithPrefix(lines, "Hurt: ").empty()) << text;
   EXPECT_EQ(WithPrefix(lines, "Party: ").size(), team.size()) << text;
@@ -410,7 +417,7 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   std::vector<std::string> states;
   for (const std::string& state : WithPrefix(lines, "State: "))
     states.push_back(state.substr(0, state.find(' ')));
-  EXPECT_EQ(states, (std::vector<std::string>{"Progress", "Clear"})) << text;
+  EXPECT_EQ(states, (std::vector<std::string>{"Progress", "Clear", "Load", "Progress", "Clear"})) << text;
   EXPECT_EQ(WithPrefix(lines, "Win: "), (std::vector<std::string>{"Chapter1_Stage1"})) << text;
   EXPECT_EQ(WithPrefix(lines, "Report: "), (std::vector<std::string>{"first clear"})) << text;
   // One entry and one report reached the server.
@@ -419,7 +426,7 @@ TEST_F(StageScenario, Chapter1Stage1IsPlayedFromTheSavedTeamToItsWinAndWonAgainA
   // The result holds the kills and the items of the killed spawners' lists.
   const nlohmann::json result = nlohmann::json::parse(seen.resultData, nullptr, false);
   ASSERT_TRUE(result.is_object()) << seen.resultData;
-  EXPECT_EQ(seen.killed, result.value("killCount", -1));
+  EXPECT_EQ(5 + seen.killed, result.value("killCount", -1));
   // The damage the controlled hero dealt, hit by hit as the run printed it, is the stored one;
   // the hits the party took are there too.
   double printed = 0;
@@ -610,8 +617,8 @@ TEST_F(StageScenario, ANewPlayerGoesFromTheLobbysStartThroughStageOneToTheResult
   EXPECT_TRUE(timerSet);
   EXPECT_GT(rowLimit, 0);
   EXPECT_FLOAT_EQ(static_cast<float>(rowLimit), timerSeconds);
-  // Every monster dies, and each drop taken that carries items adds its notice.
-  EXPECT_EQ(WithPrefix(lines, "Kills: "), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"})) << text;
+  // Every monster of both floors dies, and each drop taken that carries items adds its notice.
+  EXPECT_EQ(WithPrefix(lines, "Kills: "), TwoFloorsOfKills()) << text;
   int32_t carrying = 0;
   for (const std::string& id : WithPrefix(lines, "Drops taken: "))
     for (const std::string& list : WithPrefix(lines, "Drop list " + id + ": "))
@@ -651,7 +658,17 @@ TEST_F(StageScenario, ANewPlayerGoesFromTheLobbysStartThroughStageOneToTheResult
   };
   const fs::path again = temp_.path() / "again";
   EXPECT_EQ(0, run(again, temp_.path() / "again.txt"));
-  EXPECT_EQ(lines, RoadLines(ReadAll(temp_.path() / "again.txt")));
+  // A later floor's played time is read across its card choice, which waits on the real clock:
+  // the stored result is compared without its played times.
+  const auto timeless = [](std::vector<std::string> road) {
+    for (std::string& line : road) {
+      const size_t times = line.find("\"playedTimeTicks\":{");
+      if (line.rfind("Stored InGameResultData: ", 0) == 0 && times != std::string::npos)
+        line.erase(times, line.find('}', times) + 1 - times);
+    }
+    return road;
+  };
+  EXPECT_EQ(timeless(lines), timeless(RoadLines(ReadAll(temp_.path() / "again.txt"))));
   EXPECT_EQ(0, run(again, temp_.path() / "next.txt"));
   const std::vector<std::string> next = RoadLines(ReadAll(temp_.path() / "next.txt"));
   EXPECT_EQ(WithPrefix(next, "Win: "), (std::vector<std::string>{"Chapter1_Stage2"}))

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
+#include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroFixture.h"
 #include "engine/animation/Animator.h"
 #include "engine/input/Input.h"
+#include "support/TestSupport.h"
 
 namespace halvane::testing {
 namespace {
@@ -77,6 +81,37 @@ TEST_F(HeroControl, WithNoEnemyCombatWalksToTheRoomExitAndNoneStands) {
   stage.autoType = AutomaticCombatType::Combat;
   Physics(200);
   EXPECT_NEAR(hero->transform()->position().x, 6, 0.5f);
+}
+
+// A skill used as the last enemy in reach fell asks for the target to be chosen again; an enemy
+// that stands farther off (a chest, a turret) must still be walked to under the game's graph, not
+// lost again at every step while the hero stands waiting for a shot it cannot take: the first step
+// that finds no enemy in reach serves the ask.
+TEST_F(HeroControl, AfterASkillAutoMoveStillWalksToAnEnemyStandingOutOfReach) {
+  std::ifstream in(testsupport::SourceDir() / "content/ai/AIActorGraph.json");
+  std::stringstream graph;
+  graph << in.rdbuf();
+  auto* agent = hero->transform()->Find("AIAgent")->gameObject()->GetComponent<AIAgent>();
+  ASSERT_NE(agent, nullptr);
+  ASSERT_TRUE(agent->SetGraphJson(graph.str()));
+  hero->aiAgent = agent;
+  hero->isAlive = true;
+  hero->isActive = true;
+  hero->playerController->autoMove = true;
+  AIActor* chest = Monster({0, 0, 10});
+  hero->UpdateEnemies();
+  hero->SetPriorityAtUpdate = true;  // the skill's ask, no shot since
+  for (int step = 0;
+       step < 600 && (chest->transform()->position() - hero->transform()->position()).sqrMagnitude() >
+                         hero->normalAttackRange;
+       ++step)
+    Physics(1);
+  EXPECT_LE((chest->transform()->position() - hero->transform()->position()).sqrMagnitude(),
+            hero->normalAttackRange + 1.0f)
+      << "the hero stood at z " << hero->transform()->position().z;
+  // Init, Follow, then after the chest; not back and forth between Follow and FollowEnemy.
+  EXPECT_LE(agent->transitionsTaken(), 6);
+  EXPECT_FALSE(hero->SetPriorityAtUpdate);
 }
 
 TEST_F(HeroControl, TwoDimensionalModelShowsItsBackWalkingUpTheScreen) {

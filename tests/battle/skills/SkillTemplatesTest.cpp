@@ -51,6 +51,28 @@ TEST_F(SkillTemplates, EveryActionEffectOfTheSampleSkillsIsAPooledTemplate) {
   EXPECT_GE(volumes, 4);
 }
 
+// Every volume a sample skill buff names (its Prefab) is a pooled hit volume with a relay, as the
+// buff objects spawn it; a card's buff whose volume is missing does nothing in play.
+TEST_F(SkillTemplates, EverySkillBuffVolumeOfTheSampleIsAPooledHitVolume) {
+  ASSERT_TRUE(LoadSkillTemplates(testsupport::SourceDir() / "content"));
+  std::ifstream file(testsupport::SourceDir() / "content/balance/SkillBuff.json");
+  ASSERT_TRUE(file);
+  const nlohmann::json rows = nlohmann::json::parse(file);
+  int volumes = 0;
+  for (const auto& [key, row] : rows.items()) {
+    const std::string name = row.value("Prefab", "0");
+    if (name == "0" || name.empty()) continue;
+    engine::Transform* t = core->inGamePools->Spawn(name);
+    ASSERT_NE(nullptr, t) << key << " names " << name;
+    auto* volume = t->GetComponent<SkillParticleHit>();
+    ASSERT_NE(nullptr, volume) << key << " names " << name;
+    EXPECT_FALSE(volume->colliders.empty()) << name;
+    core->inGamePools->Despawn(t);
+    ++volumes;
+  }
+  EXPECT_GE(volumes, 2);
+}
+
 // The presentation registers the skill types again after the skill templates were read: the
 // templates still build their volumes with every field.
 TEST_F(SkillTemplates, RegisteringTheTypesAgainKeepsTheLoadedTemplatesWhole) {

@@ -111,18 +111,19 @@ TEST_F(TableSpawnersTest, TheSampleRoomStartSpawnsTheLevelTheManagerDrewAndSkips
     tiles.push_back(RoomTile(spawner));
   }
   room.tiles[halvane::MonsterManager::KindDB_KEY_LV] = tiles;
-  // The manager's Init draws the first tile's level; a second Init would draw the lowest.
-  indexes.draws = {3};
+  // The manager's Init draws the first tile's level from the sample floor's range (1 to 3, the
+  // last excluded); a second Init would draw the lowest.
+  indexes.draws = {2};
   chances.draws = {0.5, 0.5};
   manager->StartSpawn();
   Steps(5);
   EXPECT_EQ(2, manager->AllMonsterAmount);
   ASSERT_EQ(2u, Alive().size());
   EXPECT_EQ("Mon_Normal_Land_1", Alive()[0]->Key);
-  EXPECT_EQ(3, Alive()[0]->level);
+  EXPECT_EQ(2, Alive()[0]->level);
   EXPECT_EQ("Mon_Normal_Land_2", Alive()[1]->Key);
   EXPECT_EQ(1, Alive()[1]->level);
-  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1, 4}}), indexes.ranges);
+  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1, 3}}), indexes.ranges);
   EXPECT_TRUE(chances.draws.empty());
 }
 
