@@ -467,6 +467,57 @@ TEST_F(PathGridScanTest, AvoidanceAgentsOnOneSpotStepApartAndStillArrive) {
   host.Step();
 }
 
+// Walks toward its leader as a supporter in Follow does: within a metre it stands where it is.
+class Follower : public engine::Component {
+ public:
+  engine::Transform* leader = nullptr;
+  void Update() override {
+    auto* agent = GetComponent<engine::AvoidanceAgent>();
+    const Vector3 here = transform()->position();
+    agent->SetTarget(Vector3::Distance(here, leader->position()) > 1 ? leader->position() : here, 2, 3);
+    transform()->Translate(agent->CalculateMovementDelta(0.05f));
+  }
+};
+
+// A leader (radius 0.5) its three supporters (0.4) stand round a hair closer than their radii,
+// a third of a turn apart, with no look-ahead (the stages the player steers through). Sharing the
+// turn, the leader may step toward none of them and stands, and they, seeing it stand, stand too,
+// for ever. Giving way to it, they step aside and it walks off, while they keep clear of each other.
+TEST_F(PathGridScanTest, SupportersGiveWayToTheLeaderTheyStandRound) {
+  engine::GameObject* o = engine::GameObject::Create("Leader");
+  auto* leader = o->AddComponent<engine::AvoidanceAgent>();
+  leader->radius = 0.5f;
+  leader->timeHorizon = 0;
+  o->AddComponent<Walker>()->goal = {5, 0, 0};
+  std::vector<engine::AvoidanceAgent*> party;
+  for (const float degrees : {0.0f, 120.0f, 240.0f}) {
+    const float a = degrees * 3.14159265f / 180;
+    engine::GameObject* s = engine::GameObject::Create("Supporter");
+    s->transform()->SetPosition({0.89f * std::cos(a), 0, 0.89f * std::sin(a)});
+    auto* agent = s->AddComponent<engine::AvoidanceAgent>();
+    agent->radius = 0.4f;
+    agent->timeHorizon = 0;
+    agent->givesWayTo = leader;
+    s->AddComponent<Follower>()->leader = o->transform();
+    party.push_back(agent);
+  }
+  float closestSupporters = 100;
+  for (int i = 0; i < 200; ++i) {
+    host.Step(0.05);
+    for (size_t x = 0; x < party.size(); ++x)
+      for (size_t y = x + 1; y < party.size(); ++y)
+        closestSupporters = std::min(closestSupporters, Vector3::Distance(party[x]->transform()->position(),
+                                                                          party[y]->transform()->position()));
+  }
+  EXPECT_LT(Vector3::Distance(o->transform()->position(), {5, 0, 0}), 0.05f);
+  EXPECT_GT(closestSupporters, 0.6f);
+  // Following it there, they stand round it again.
+  for (auto* a : party) EXPECT_LT(Vector3::Distance(a->transform()->position(), {5, 0, 0}), 1.5f);
+  for (auto* a : party) engine::Destroy(a->gameObject());
+  engine::Destroy(o);
+  host.Step();
+}
+
 // What an agent's next velocity is when it looks at every other live agent: those within its
 // reach that it collides with, the nearest `cap` of them when there are more (ties to the one
 // enabled first), in the order they were enabled.
