@@ -479,21 +479,23 @@ class Follower : public engine::Component {
   }
 };
 
-// A leader (radius 0.5) its three supporters (0.4) stand round a hair closer than their radii,
-// a third of a turn apart, with no look-ahead (the stages the player steers through). Sharing the
-// turn, the leader may step toward none of them and stands, and they, seeing it stand, stand too,
+// A leader (radius 0.5) walking off with its three supporters (0.4) standing round it, two of them
+// a hair inside their radii, as they stood at the exit of a cleared floor, with no look-ahead (the
+// stages the player steers through). Sharing the turn, the leader, told to back off from one
+// supporter straight toward another, found no velocity and stood; they, seeing it stand, stood too,
 // for ever. Giving way to it, they step aside and it walks off, while they keep clear of each other.
 TEST_F(PathGridScanTest, SupportersGiveWayToTheLeaderTheyStandRound) {
+  const Vector3 goal = Vector3(5.712f, 0, 4.047f).normalized() * 5;
   engine::GameObject* o = engine::GameObject::Create("Leader");
   auto* leader = o->AddComponent<engine::AvoidanceAgent>();
   leader->radius = 0.5f;
   leader->timeHorizon = 0;
-  o->AddComponent<Walker>()->goal = {5, 0, 0};
+  o->AddComponent<Walker>()->goal = goal;
   std::vector<engine::AvoidanceAgent*> party;
-  for (const float degrees : {0.0f, 120.0f, 240.0f}) {
-    const float a = degrees * 3.14159265f / 180;
+  for (const Vector3 at :
+       {Vector3(0.705f, 0, 0.538f), Vector3(-0.600f, 0, -0.671f), Vector3(0.878f, 0, -0.247f)}) {
     engine::GameObject* s = engine::GameObject::Create("Supporter");
-    s->transform()->SetPosition({0.89f * std::cos(a), 0, 0.89f * std::sin(a)});
+    s->transform()->SetPosition(at);
     auto* agent = s->AddComponent<engine::AvoidanceAgent>();
     agent->radius = 0.4f;
     agent->timeHorizon = 0;
@@ -509,10 +511,10 @@ TEST_F(PathGridScanTest, SupportersGiveWayToTheLeaderTheyStandRound) {
         closestSupporters = std::min(closestSupporters, Vector3::Distance(party[x]->transform()->position(),
                                                                           party[y]->transform()->position()));
   }
-  EXPECT_LT(Vector3::Distance(o->transform()->position(), {5, 0, 0}), 0.05f);
+  EXPECT_LT(Vector3::Distance(o->transform()->position(), goal), 0.05f);
   EXPECT_GT(closestSupporters, 0.6f);
-  // Following it there, they stand round it again.
-  for (auto* a : party) EXPECT_LT(Vector3::Distance(a->transform()->position(), {5, 0, 0}), 1.5f);
+  // Following it there, they stand round it again, a metre off or one supporter further.
+  for (auto* a : party) EXPECT_LT(Vector3::Distance(a->transform()->position(), goal), 1.8f);
   for (auto* a : party) engine::Destroy(a->gameObject());
   engine::Destroy(o);
   host.Step();
