@@ -467,6 +467,59 @@ TEST_F(PathGridScanTest, AvoidanceAgentsOnOneSpotStepApartAndStillArrive) {
   host.Step();
 }
 
+// Walks toward its leader as a supporter in Follow does: within a metre it stands where it is.
+class Follower : public engine::Component {
+ public:
+  engine::Transform* leader = nullptr;
+  void Update() override {
+    auto* agent = GetComponent<engine::AvoidanceAgent>();
+    const Vector3 here = transform()->position();
+    agent->SetTarget(Vector3::Distance(here, leader->position()) > 1 ? leader->position() : here, 2, 3);
+    transform()->Translate(agent->CalculateMovementDelta(0.05f));
+  }
+};
+
+// A leader (radius 0.5) walking off with its three supporters (0.4) standing round it, two of them
+// a hair inside their radii, as they stood at the exit of a cleared floor, with no look-ahead (the
+// stages the player steers through). Sharing the turn, the leader, told to back off from one
+// supporter straight toward another, found no velocity and stood; they, seeing it stand, stood too,
+// for ever. Giving way to it, they step aside and it walks off, while they keep clear of each other.
+TEST_F(PathGridScanTest, SupportersGiveWayToTheLeaderTheyStandRound) {
+  const Vector3 goal = Vector3(5.712f, 0, 4.047f).normalized() * 5;
+  engine::GameObject* o = engine::GameObject::Create("Leader");
+  auto* leader = o->AddComponent<engine::AvoidanceAgent>();
+  leader->radius = 0.5f;
+  leader->timeHorizon = 0;
+  o->AddComponent<Walker>()->goal = goal;
+  std::vector<engine::AvoidanceAgent*> party;
+  for (const Vector3 at :
+       {Vector3(0.705f, 0, 0.538f), Vector3(-0.600f, 0, -0.671f), Vector3(0.878f, 0, -0.247f)}) {
+    engine::GameObject* s = engine::GameObject::Create("Supporter");
+    s->transform()->SetPosition(at);
+    auto* agent = s->AddComponent<engine::AvoidanceAgent>();
+    agent->radius = 0.4f;
+    agent->timeHorizon = 0;
+    agent->givesWayTo = leader;
+    s->AddComponent<Follower>()->leader = o->transform();
+    party.push_back(agent);
+  }
+  float closestSupporters = 100;
+  for (int i = 0; i < 200; ++i) {
+    host.Step(0.05);
+    for (size_t x = 0; x < party.size(); ++x)
+      for (size_t y = x + 1; y < party.size(); ++y)
+        closestSupporters = std::min(closestSupporters, Vector3::Distance(party[x]->transform()->position(),
+                                                                          party[y]->transform()->position()));
+  }
+  EXPECT_LT(Vector3::Distance(o->transform()->position(), goal), 0.05f);
+  EXPECT_GT(closestSupporters, 0.6f);
+  // Following it there, they stand round it again, a metre off or one supporter further.
+  for (auto* a : party) EXPECT_LT(Vector3::Distance(a->transform()->position(), goal), 1.8f);
+  for (auto* a : party) engine::Destroy(a->gameObject());
+  engine::Destroy(o);
+  host.Step();
+}
+
 // What an agent's next velocity is when it looks at every other live agent: those within its
 // reach that it collides with, the nearest `cap` of them when there are more (ties to the one
 // enabled first), in the order they were enabled.

@@ -39,6 +39,10 @@ class NavigationController {
   virtual bool IsOutOfAstar(float distance) const = 0;
   // The target (at ground height) lies within 0.05 (squared) of the current destination.
   virtual bool CheckTargetChanged(const base::Vector3& target) const = 0;
+  // Steps aside for the actor steered by `other`, which does not step aside for this one (a
+  // supporter for the hero it follows); null shares the avoiding again. A follower without
+  // avoidance ignores it.
+  virtual void GiveWayTo(NavigationController* /*other*/) {}
 };
 
 }  // namespace halvane

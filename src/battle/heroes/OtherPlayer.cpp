@@ -174,6 +174,11 @@ void OtherPlayer::OnLoadStep() {
     IsPlayerSupporter = masterPlayer && HeroLinks::stage && HeroLinks::stage->CheckPlayer(masterPlayer.Get());
   else if (role_ == Role::Ally)
     IsPlayerSupporter = fromUser_;
+  // A supporter steps aside for the hero it follows and never the other way round: sharing the
+  // avoiding, a party standing round its leader could hold it where it stands.
+  if (navigationController)
+    navigationController->GiveWayTo(
+        role_ == Role::Supporter && masterPlayer ? masterPlayer->navigationController : nullptr);
   PlaceHPSlider();
   if (playerShotManager) {
     playerShotManager->Init();

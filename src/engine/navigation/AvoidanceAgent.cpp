@@ -322,6 +322,8 @@ void AvoidanceWorld::Step(float dt) {
         for (uint64_t bits = chosen[word]; bits != 0; bits &= bits - 1) {
           const uint32_t ib = static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
           AvoidanceAgent* b = live[ib];
+          // One that gives way to this agent does all the avoiding of the two.
+          if (b->givesWayTo == a) continue;
           const Vector2 d = a->Flat(placed[ib]) - pa;
           const bool still = b->locked || !b->hasTarget_;
           const Vector2 vb2 = still ? Vector2() : a->Flat(b->velocity_);
@@ -329,8 +331,8 @@ void AvoidanceWorld::Step(float dt) {
           const orca::V2 apart = ia < ib ? orca::V2{1, 0} : orca::V2{-1, 0};
           orca::Line line = orca::OrcaLine({d.x, d.y}, va - orca::V2{vb2.x, vb2.y}, a->radius + b->radius,
                                            std::max(0.01f, a->timeHorizon), dt, apart);
-          // One that does not move leaves the whole turn to this agent.
-          if (still) line.point = line.point * 2;
+          // One that does not move, or that this agent gives way to, leaves it the whole turn.
+          if (still || a->givesWayTo == b) line.point = line.point * 2;
           lines.push_back(line);
           bases.push_back(va);
         }

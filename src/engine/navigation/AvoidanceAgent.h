@@ -6,13 +6,15 @@
 
 #include "base/Vector2.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/navigation/PathGrid.h"
 
 namespace engine {
 
 // A local-avoidance agent: given a target point and a speed, it works out each frame a
 // movement that keeps clear of the other agents (reciprocal velocity obstacles, each of two
-// moving agents taking half the turn; a locked agent stands still and others go round it).
+// moving agents taking half the turn unless one gives way to the other; a locked agent stands
+// still and others go round it).
 // Agents are simulated together once a frame after Update; CalculateMovementDelta reads the
 // velocity of the last simulation, so an actor asks for its movement in its own Update.
 class AvoidanceAgent : public Component {
@@ -28,6 +30,11 @@ class AvoidanceAgent : public Component {
   uint32_t layer = 1u << 0;
   uint32_t collidesWith = 0xFFFFFFFFu;
   Plane plane = Plane::XZ;
+  // The agent this one gives way to (a supporter to the hero it follows): this one takes the
+  // whole turn of avoiding it, and it does not avoid this one. Shared, the turn can stall both:
+  // a leader its party stands round cannot step toward any of them, stands still, and so gives
+  // them nothing to step aside from. None: each of two moving agents takes half.
+  Ref<AvoidanceAgent> givesWayTo;
 
   // Heads for point at desiredSpeed (capped by maxSpeed); a speed not finite counts as 0.
   void SetTarget(const Vector3& point, float desiredSpeed, float maxSpeed);

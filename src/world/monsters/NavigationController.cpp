@@ -254,6 +254,12 @@ void NavigationController::SetAvoidRadius(float radius) {
   if (std::fabs(radius) < 0.01f) controller->timeHorizon = 0;
 }
 
+void NavigationController::GiveWayTo(halvane::NavigationController* other) {
+  if (!controller) return;
+  auto* follower = dynamic_cast<NavigationController*>(other);
+  controller->givesWayTo = follower && follower != this ? follower->controller : nullptr;
+}
+
 void NavigationController::SetLocked(bool on) {
   if (controller) controller->locked = on;
 }

@@ -76,6 +76,7 @@ class NavigationController : public engine::Component, public halvane::Navigatio
   void SetAvoidRadius(float radius) override;
   bool IsOutOfAstar(float distance) const override;
   bool CheckTargetChanged(const base::Vector3& point) const override;
+  void GiveWayTo(halvane::NavigationController* other) override;
 
   // ---- the rest of the follower ----
   const base::Vector3& GetTarget() const { return target; }

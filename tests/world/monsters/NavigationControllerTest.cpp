@@ -228,6 +228,24 @@ TEST_F(Follower, TargetChecksStopsAndMasks) {
   EXPECT_FALSE(nav->IsOutOfAstar(100));
 }
 
+// A supporter's follower gives way to its leader's agent; null, itself or a follower without an
+// agent shares the avoiding again.
+TEST_F(Follower, GivesWayToAnotherFollowersAgentOnly) {
+  NavigationController* leader = Make({4.5f, 0, 5.5f});
+  nav->GiveWayTo(leader);
+  EXPECT_EQ(nav->controller->givesWayTo.Get(), leader->controller);
+  EXPECT_EQ(leader->controller->givesWayTo.Get(), nullptr);
+  engine::GameObject* bare = engine::GameObject::Create("NoAgent");
+  auto* withoutAgent = bare->AddComponent<NavigationController>();
+  for (halvane::NavigationController* other : {static_cast<halvane::NavigationController*>(nullptr),
+                                               static_cast<halvane::NavigationController*>(nav),
+                                               static_cast<halvane::NavigationController*>(withoutAgent)}) {
+    nav->GiveWayTo(leader);
+    nav->GiveWayTo(other);
+    EXPECT_EQ(nav->controller->givesWayTo.Get(), nullptr);
+  }
+}
+
 TEST_F(Follower, OnlyAHorizontalAgentFollowsTheGround) {
   engine::GameObject* floor = engine::GameObject::Create("Floor");
   floor->SetLayer(12);
