@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "battle/actors/ActorSides.h"
 #include "battle/stats/CoreStats.h"
+#include "common/GameUtilsRandom.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/network/NetworkView.h"
@@ -19,10 +19,10 @@ namespace {
 using GameDefine::AiActorType;
 using GameDefine::HitType;
 
+// From the shared generator, so that a seeded stage steals life on the same hits every run.
 float Draw() {
   if (AIActor::RandomValue) return AIActor::RandomValue();
-  static std::mt19937 engine{std::random_device{}()};
-  return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine);
+  return static_cast<float>(GameUtils::SysRand().NextDouble());
 }
 
 void Reset(engine::Subscription& handle) {
@@ -343,7 +343,8 @@ void AIActor::BeHealedRatio_ExceptStatistics(float ratio) {
 void AIActor::HPRecoverAfterHitEnemy(float damage) {
   const float hitRecover = status().GetStatus_Type_HP_HitRecover(0);
   if (hitRecover > 0) BeHealed(hitRecover, false);
-  if (Draw() <= status().GetStatus_Type_Vampire(0))
+  // No chance, no draw: a party without life steal leaves the generator's stream as it was.
+  if (const float chance = status().GetStatus_Type_Vampire(0); chance > 0 && Draw() <= chance)
     BeHealed(status().GetStatus_Type_Vampire(1) * damage, false);
   if (HitDamageEvent) HitDamageEvent(damage);
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "common/GameUtilsRandom.h"
 #include "data/balance/StatusCatalogue.h"
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
@@ -240,6 +242,32 @@ TEST_F(Actors, LifeStealHealsAShareOfTheDamage) {
   attacker->status().SetStatus_Type_Vampire(0, 0.0f);
   attacker->HPRecoverAfterHitEnemy(200);
   EXPECT_FLOAT_EQ(attacker->hp, 120);
+}
+
+// The steal is drawn from the shared generator: one seed steals on the same hits every run, and a
+// party without life steal draws nothing (the seeded stream of the rest of the fight stays put).
+TEST_F(Actors, LifeStealFollowsTheSeedAndDrawsOnlyWithAChance) {
+  attacker->status().SetStatus_Type_Vampire(1, 0.01f);
+  const auto stealsOver64Hits = [&](float chance) {
+    halvane::GameUtils::SeedSysRand(20260101);
+    attacker->status().SetStatus_Type_Vampire(0, chance);
+    std::vector<bool> steals;
+    for (int i = 0; i < 64; ++i) {
+      attacker->hp = 100;
+      attacker->HPRecoverAfterHitEnemy(100);
+      steals.push_back(attacker->hp > 100);
+    }
+    return steals;
+  };
+  const std::vector<bool> first = stealsOver64Hits(0.5f);
+  EXPECT_EQ(first, stealsOver64Hits(0.5f));
+  EXPECT_NE(0, std::count(first.begin(), first.end(), true));
+  EXPECT_NE(0, std::count(first.begin(), first.end(), false));
+
+  EXPECT_EQ(std::vector<bool>(64, false), stealsOver64Hits(0.0f));
+  const double next = halvane::GameUtils::SysRand().NextDouble();
+  halvane::GameUtils::SeedSysRand(20260101);
+  EXPECT_EQ(halvane::GameUtils::SysRand().NextDouble(), next);
 }
 
 TEST_F(Actors, RegenerationTicksOneSecondAfterTheLastHit) {
