@@ -46,7 +46,7 @@ void ActorTrackingTile<Entry>::DisposeAndClear(engine::Subscription& timer) {
 
 template <class Entry>
 void ActorTrackingTile<Entry>::Track(AIActor* target) {
-  currentHitTime.emplace(target, Entry(engine::Subscription()));
+  if (currentHitTime.emplace(target, Entry(engine::Subscription())).second) order_.push_back(target);
   alive_[target] = engine::Ref<AIActor>(target);
 }
 
@@ -57,6 +57,7 @@ void ActorTrackingTile<Entry>::Forget(AIActor* target) {
   TimerOf(it->second).Dispose();
   currentHitTime.erase(it);
   alive_.erase(target);
+  std::erase(order_, target);
 }
 
 template <class Entry>
@@ -64,6 +65,7 @@ void ActorTrackingTile<Entry>::ForgetAll() {
   for (auto& entry : currentHitTime) TimerOf(entry.second).Dispose();
   currentHitTime.clear();
   alive_.clear();
+  order_.clear();
 }
 
 template <class Entry>
@@ -74,9 +76,7 @@ AIActor* ActorTrackingTile<Entry>::Live(AIActor* target) const {
 
 template <class Entry>
 std::vector<AIActor*> ActorTrackingTile<Entry>::Snapshot() const {
-  std::vector<AIActor*> snapshot;
-  for (const auto& entry : currentHitTime) snapshot.push_back(entry.first);
-  return snapshot;
+  return order_;
 }
 
 // The hazards keep the bare timer, the interaction floors their target record.

@@ -43,13 +43,17 @@ class ActorTrackingTile : public TileScript {
   void ForgetAll();
   // The tracked actor while it still exists, else none.
   AIActor* Live(AIActor* target) const;
-  // The tracked actors as they are now, for loops whose steps may change the records.
+  // The tracked actors as they are now, in the order they were tracked, for loops whose steps may
+  // change the records.
   std::vector<AIActor*> Snapshot() const;
   static void DisposeAndClear(engine::Subscription& timer);
   static engine::Subscription& TimerOf(Entry& entry);
 
  private:
   std::map<AIActor*, engine::Ref<AIActor>> alive_;
+  // The tracked actors in the order they came in. The records are kept by address, and a heap laid
+  // out otherwise would hit a party in another order from run to run.
+  std::vector<AIActor*> order_;
 };
 
 }  // namespace halvane

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/actors/AIActor.h"
@@ -52,8 +53,10 @@ class TestHazard : public TileHitObject {
     if (AIActor* actor = CheckHeroAllies(other)) Forget(actor);
   }
   void Hit(AIActor* target, float value) override {
+    struck.push_back(target);
     if (AIActor* actor = Live(target)) actor->BeHitRatio(GameDefine::HitType::Melee, value);
   }
+  std::vector<AIActor*> struck;  // every hit's target, in order
 };
 
 constexpr const char* kSpikeController = R"({"parameters": [{"name": "Active", "type": "Bool"}],
@@ -151,6 +154,22 @@ TEST_F(HazardObjectsTest, TheBaseHitsTrackedActorsOnEveryIntervalWhileHarmful) {
 
   hazard->gameObject()->SetActive(false);  // disabling forgets everyone
   EXPECT_TRUE(hazard->currentHitTime.empty());
+}
+
+// Turning harmful hits the party in the order it stepped on, whatever their addresses: the same
+// seed then plays the same hits on any heap. One who stepped off and on again comes last.
+TEST_F(HazardObjectsTest, TurningHarmfulHitsThePartyInTheOrderItSteppedOn) {
+  for (const bool higherFirst : {true, false}) {
+    SCOPED_TRACE(higherFirst);
+    auto* hazard = Tile<TestHazard>("Hazard");
+    Body a = Hero(), b = Hero(), c = Hero();
+    if ((a.actor > b.actor) != higherFirst) std::swap(a, b);
+    for (const Body& body : {a, c, b}) hazard->OnTileTriggerEnter(body.collider);
+    hazard->OnTileTriggerExit(c.collider);
+    hazard->OnTileTriggerEnter(c.collider);
+    hazard->OnActive();
+    EXPECT_EQ((std::vector<AIActor*>{a.actor, b.actor, c.actor}), hazard->struck);
+  }
 }
 
 TEST_F(HazardObjectsTest, AZeroOrNonFiniteIntervalHitsAtMostOnceAFrame) {
