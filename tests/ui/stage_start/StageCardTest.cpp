@@ -202,6 +202,11 @@ TEST_F(StageCardTest, AStagesWithoutStarsShowsGroupedFirstClearRewardsThenTheRep
   EXPECT_EQ("dummy_Costume_Reward", hero->data()->UniqueID.str());
   EXPECT_EQ(3, hero->data()->Grade);
   EXPECT_TRUE(hero->clickable());
+  // The first-clear mark of an item says what it is, not a bare coloured flag.
+  const auto* gold = card->itemPrefabParnet->GetChild(2)->GetComponent<Item_Item>();
+  const auto* mark = gold->firstrewardObj->GetComponentInChildren<engine::TextMeshText>();
+  ASSERT_NE(nullptr, mark);
+  EXPECT_EQ("First", Shown(mark));
   // One earned star: only the repeat rewards, without marks.
   core->userSecureDataManager->SetStageStarData("Chapter1_Stage1", OrderedSet<int32_t>{0});
   Fill(1, 1);
