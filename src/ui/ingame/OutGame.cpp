@@ -107,7 +107,7 @@ engine::ScreenInsets OutGame::HudInsets() const {
                                       ui_HeroInfoView ? ui_HeroInfoView->gameObject() : nullptr};
   for (const engine::GameObject* bar : bars)
     if (const engine::RectTransform* rt = shownRect(bar))
-      insets.bottom = std::max(insets.bottom, rt->screenRect().yMax());
+      insets.bottom = std::max(insets.bottom, shownRects_.Of(*rt).yMax());
   // The top bar's box reaches down over room it leaves empty (a boss gauge's place); its buttons
   // say where it ends.
   if (const engine::GameObject* top = ui_Top.Get(); top && top->activeInHierarchy()) {
@@ -118,7 +118,7 @@ engine::ScreenInsets OutGame::HudInsets() const {
     }
     for (const engine::Selectable* button : topButtons_)
       if (const engine::RectTransform* rt = shownRect(button->gameObject()))
-        insets.top = std::max(insets.top, engine::Screen::height() - rt->screenRect().y);
+        insets.top = std::max(insets.top, engine::Screen::height() - shownRects_.Of(*rt).y);
   }
   return insets;
 }
