@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "engine/Engine.h"
@@ -106,8 +107,9 @@ TEST(KeptScreenRectsTest, AKeptRectangleFollowsEachChangeItIsWorkedOutFrom) {
   }
 }
 
-// Elements asked for side by side each keep their own rectangle, and an element made where a
-// destroyed one stood is never answered with the old one's.
+// Elements asked for side by side, one by one or together, each keep their own rectangle, under
+// canvases of their own scales, and an element made where a destroyed one stood is never answered
+// with the old one's.
 TEST(KeptScreenRectsTest, EachElementHasItsOwnRectangleAndAnElementGoneTakesItsAlong) {
   engine::TestHost host;
   engine::Screen::SetSize(600, 1024);
@@ -118,6 +120,27 @@ TEST(KeptScreenRectsTest, EachElementHasItsOwnRectangleAndAnElementGoneTakesItsA
   EXPECT_TRUE(SameRect(kept.Of(*a), a->screenRect()));
   EXPECT_TRUE(SameRect(kept.Of(*b), b->screenRect()));
   EXPECT_TRUE(SameRect(kept.Of(*a), a->screenRect()));
+
+  // Together, under two canvases of different scales, in and out of their order.
+  GameObject* scaled = MakeCanvas("Scaled");
+  auto* scaler = scaled->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {300, 512};
+  RectTransform* c = MakeRect(scaled, "C", {50, 60}, {20, 20});
+  std::vector<engine::Rect> together;
+  const auto askTogether = [&] {
+    const RectTransform* asked[] = {a, c, b, c};
+    kept.Of(asked, together);
+    ASSERT_EQ(4u, together.size());
+    EXPECT_TRUE(SameRect(together[0], a->screenRect()));
+    EXPECT_TRUE(SameRect(together[1], c->screenRect()));
+    EXPECT_TRUE(SameRect(together[2], b->screenRect()));
+    EXPECT_TRUE(SameRect(together[3], c->screenRect()));
+  };
+  askTogether();
+  EXPECT_FALSE(SameRect(together[1], engine::Rect{50, 60, 20, 20})) << "the scaled canvas scales its element";
+  scaler->referenceResolution = {600, 1024};
+  askTogether();
+  EXPECT_TRUE(SameRect(together[1], engine::Rect{50, 60, 20, 20}));
 
   for (int i = 0; i < 4; ++i) {
     host.engine().DestroyImmediate(a->gameObject());

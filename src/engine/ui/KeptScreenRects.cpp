@@ -25,7 +25,15 @@ const GameObject* TopmostAbove(const GameObject* o) {
 
 }  // namespace
 
-void KeptScreenRects::Fill(Kept& k, const RectTransform& rect) {
+float KeptScreenRects::Asked::ScaleOf(const Canvas& root) {
+  if (root_ != &root) {
+    root_ = &root;
+    scale_ = root.scaleFactor();
+  }
+  return scale_;
+}
+
+void KeptScreenRects::Fill(Kept& k, const RectTransform& rect, Asked& asked) {
   k.rect = &rect;
   k.rectId = rect.GetInstanceID();
   const GameObject* top = TopmostAbove(rect.gameObject());
@@ -41,18 +49,19 @@ void KeptScreenRects::Fill(Kept& k, const RectTransform& rect) {
   k.root = nearest ? nearest->rootCanvas() : nullptr;
   if (k.root) {
     k.mode = k.root->renderMode;
-    k.scale = k.root->scaleFactor();
+    k.scale = asked.ScaleOf(*k.root);
   }
-  const ScreenMetrics screen = Screen::metrics();
-  k.screenWidth = screen.width;
-  k.screenHeight = screen.height;
+  k.screenWidth = asked.screen.width;
+  k.screenHeight = asked.screen.height;
   k.screen = rect.screenRect();
 }
 
-bool KeptScreenRects::Stands(const Kept& k, const RectTransform& rect) {
+bool KeptScreenRects::Stands(const Kept& k, const RectTransform& rect, Asked& asked) {
   // The tree first: while it stands, every pointer kept below is of a live object.
   const GameObject* top = TopmostAbove(rect.gameObject());
   if (top->GetInstanceID() != k.topId || top->SubtreeStamp() != k.topStamp) return false;
+  if (!base::SameBits(asked.screen.width, k.screenWidth) || !base::SameBits(asked.screen.height, k.screenHeight))
+    return false;
   if (!rect.transform()->PoseUnchangedSince(k.poseClock)) return false;
   for (const Link& link : k.chain) {
     const RectTransform& at = *link.rect;
@@ -61,25 +70,33 @@ bool KeptScreenRects::Stands(const Kept& k, const RectTransform& rect) {
         !SameVectorBits(at.anchorMax(), link.anchorMax) || !SameVectorBits(at.pivot(), link.pivot))
       return false;
   }
-  if (k.root && (k.root->renderMode != k.mode || !base::SameBits(k.root->scaleFactor(), k.scale)))
-    return false;
-  const ScreenMetrics screen = Screen::metrics();
-  return base::SameBits(screen.width, k.screenWidth) && base::SameBits(screen.height, k.screenHeight);
+  return !k.root || (k.root->renderMode == k.mode && base::SameBits(asked.ScaleOf(*k.root), k.scale));
 }
 
-Rect KeptScreenRects::Of(const RectTransform& rect) {
+Rect KeptScreenRects::One(const RectTransform& rect, Asked& asked) {
   // A kept entry of an element gone is matched by its instance id, never by its address alone.
   const int32_t id = rect.GetInstanceID();
   auto found = std::find_if(kept_.begin(), kept_.end(),
                             [&](const Kept& k) { return k.rect == &rect && k.rectId == id; });
   if (found != kept_.end()) {
-    if (Stands(*found, rect)) return found->screen;
+    if (Stands(*found, rect, asked)) return found->screen;
   } else {
     if (kept_.size() >= kMostKept) kept_.clear();
     found = kept_.emplace(kept_.end());
   }
-  Fill(*found, rect);
+  Fill(*found, rect, asked);
   return found->screen;
+}
+
+Rect KeptScreenRects::Of(const RectTransform& rect) {
+  Asked asked;
+  return One(rect, asked);
+}
+
+void KeptScreenRects::Of(std::span<const RectTransform* const> rects, std::vector<Rect>& out) {
+  out.clear();
+  Asked asked;
+  for (const RectTransform* rect : rects) out.push_back(One(*rect, asked));
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "base/Vector2.h"
+#include "engine/camera/Projection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 
@@ -31,6 +33,10 @@ class RectTransform;
 class KeptScreenRects {
  public:
   Rect Of(const RectTransform& rect);
+  // The rectangles of several elements asked for together, in their order, into out: the screen
+  // and each root canvas's scale are read once for them all (reading a scale costs more than
+  // checking the rest of a kept rectangle), as nothing runs between the questions.
+  void Of(std::span<const RectTransform* const> rects, std::vector<Rect>& out);
   // Forgets every kept rectangle (they are also forgotten once more are kept than a caller asks
   // for in a frame, see Of).
   void Clear() { kept_.clear(); }
@@ -53,8 +59,20 @@ class KeptScreenRects {
     std::vector<Link> chain;
     Rect screen;
   };
-  static bool Stands(const Kept& k, const RectTransform& rect);
-  static void Fill(Kept& k, const RectTransform& rect);
+  // What one round of questions reads once: the screen, and the scale of the last root canvas
+  // read (the elements asked together mostly share one).
+  class Asked {
+   public:
+    ScreenMetrics screen = Screen::metrics();
+    float ScaleOf(const Canvas& root);
+
+   private:
+    const Canvas* root_ = nullptr;
+    float scale_ = 0;
+  };
+  Rect One(const RectTransform& rect, Asked& asked);
+  static bool Stands(const Kept& k, const RectTransform& rect, Asked& asked);
+  static void Fill(Kept& k, const RectTransform& rect, Asked& asked);
   std::vector<Kept> kept_;
 };
 

@@ -153,6 +153,8 @@ class OutGame final : public OutGameLink {
   // The bars' and buttons' screen rectangles, kept while nothing they are worked out from changes:
   // most frames move no part of the HUD.
   mutable engine::KeptScreenRects shownRects_;
+  mutable std::vector<const engine::RectTransform*> shownAsked_;  // this frame's, reused
+  mutable std::vector<engine::Rect> shownAt_;
 };
 
 }  // namespace halvane
