@@ -60,7 +60,8 @@ bool KeptScreenRects::Stands(const Kept& k, const RectTransform& rect, Asked& as
   // The tree first: while it stands, every pointer kept below is of a live object.
   const GameObject* top = TopmostAbove(rect.gameObject());
   if (top->GetInstanceID() != k.topId || top->SubtreeStamp() != k.topStamp) return false;
-  if (!base::SameBits(asked.screen.width, k.screenWidth) || !base::SameBits(asked.screen.height, k.screenHeight))
+  if (!base::SameBits(asked.screen.width, k.screenWidth) ||
+      !base::SameBits(asked.screen.height, k.screenHeight))
     return false;
   if (!rect.transform()->PoseUnchangedSince(k.poseClock)) return false;
   for (const Link& link : k.chain) {
