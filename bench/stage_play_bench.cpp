@@ -252,6 +252,21 @@ void PrintRatios() {
   }
   PrintFigure("its frames", &StageFigure::Frames, &StageFigure::frameSeconds);
   PrintFigure("the whole stage, entry to teardown", &StageFigure::Whole, &StageFigure::wholeSeconds);
+  // Where a whole stage's time goes: its frames, and the rest (its road in, result and return).
+  size_t count = 0;
+  for (const auto& r : runs) count = std::max(count, r.size());
+  std::printf("\nmilliseconds of a whole stage, medians of the runs:\n");
+  for (size_t i = 0; i < count; ++i) {
+    std::vector<double> frames, rest;
+    for (const auto& r : runs) {
+      if (i >= r.size() || r[i].wholeSeconds <= 0) continue;
+      frames.push_back(r[i].frameSeconds * 1e3);
+      rest.push_back((r[i].wholeSeconds - r[i].frameSeconds) * 1e3);
+    }
+    if (frames.empty()) continue;
+    std::printf("  Chapter1_Stage%zu: frames %.1f, outside its frames %.1f\n", i + 1, Median(frames),
+                Median(rest));
+  }
 }
 
 }  // namespace

@@ -99,15 +99,16 @@ void OutGame::OnDestroy() {
 }
 
 engine::ScreenInsets OutGame::HudInsets() const {
-  engine::ScreenInsets insets;
   const auto shownRect = [](const engine::GameObject* object) -> const engine::RectTransform* {
     return object && object->activeInHierarchy() ? object->GetComponent<engine::RectTransform>() : nullptr;
   };
+  // The shown bars first, then the top bar's shown buttons: their rectangles are asked for together.
+  shownAsked_.clear();
   const engine::GameObject* bars[] = {ui_SkillAndPotion.Get(),
                                       ui_HeroInfoView ? ui_HeroInfoView->gameObject() : nullptr};
   for (const engine::GameObject* bar : bars)
-    if (const engine::RectTransform* rt = shownRect(bar))
-      insets.bottom = std::max(insets.bottom, rt->screenRect().yMax());
+    if (const engine::RectTransform* rt = shownRect(bar)) shownAsked_.push_back(rt);
+  const size_t barsShown = shownAsked_.size();
   // The top bar's box reaches down over room it leaves empty (a boss gauge's place); its buttons
   // say where it ends.
   if (const engine::GameObject* top = ui_Top.Get(); top && top->activeInHierarchy()) {
@@ -117,8 +118,16 @@ engine::ScreenInsets OutGame::HudInsets() const {
       topButtonsAt_ = top->SubtreeStamp();
     }
     for (const engine::Selectable* button : topButtons_)
-      if (const engine::RectTransform* rt = shownRect(button->gameObject()))
-        insets.top = std::max(insets.top, engine::Screen::height() - rt->screenRect().y);
+      if (const engine::RectTransform* rt = shownRect(button->gameObject())) shownAsked_.push_back(rt);
+  }
+  shownRects_.Of(shownAsked_, shownAt_);
+  engine::ScreenInsets insets;
+  for (size_t i = 0; i < shownAt_.size(); ++i) {
+    if (i < barsShown) {
+      insets.bottom = std::max(insets.bottom, shownAt_[i].yMax());
+    } else {
+      insets.top = std::max(insets.top, engine::Screen::height() - shownAt_[i].y);
+    }
   }
   return insets;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/Object.h"
 #include "engine/camera/Projection.h"
+#include "engine/ui/KeptScreenRects.h"
 #include "hub/HubLinks.h"
 #include "hub/HubStandIns.h"
 #include "hub/SquareChattingLink.h"
@@ -149,6 +150,11 @@ class OutGame final : public OutGameLink {
   mutable std::vector<engine::Selectable*> topButtons_;
   mutable int32_t topButtonsOf_ = 0;
   mutable uint64_t topButtonsAt_ = 0;
+  // The bars' and buttons' screen rectangles, kept while nothing they are worked out from changes:
+  // most frames move no part of the HUD.
+  mutable engine::KeptScreenRects shownRects_;
+  mutable std::vector<const engine::RectTransform*> shownAsked_;  // this frame's, reused
+  mutable std::vector<engine::Rect> shownAt_;
 };
 
 }  // namespace halvane

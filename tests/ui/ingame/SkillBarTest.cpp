@@ -356,12 +356,24 @@ TEST_F(SkillBarTest, TheHudKeepsTheRoomsBandFreeOfItsBars) {
   lowerRect->SetSizeDelta({60, 60});
   lower->AddComponent<engine::Button>();
   const float pauseTop = insets.top;
+  float lastTop = pauseTop;
   const struct {
     const char* change;
     std::function<void()> make;
     bool lowerEnds;
   } changes[] = {
       {"added", [] {}, true},
+      {"moved further down",
+       [&] {
+         lowerRect->SetAnchoredPosition({0, -90});
+       },
+       true},
+      {"its bar moved up",
+       [&] {
+         auto* top = hud->ui_Top->GetComponent<engine::RectTransform>();
+         top->SetAnchoredPosition(top->anchoredPosition() + base::Vector2(0, 30));
+       },
+       true},
       {"switched off", [&] { lower->SetActive(false); }, false},
       {"switched on", [&] { lower->SetActive(true); }, true},
       {"destroyed", [&] { engine::DestroyImmediate(lower); }, false},
@@ -374,9 +386,11 @@ TEST_F(SkillBarTest, TheHudKeepsTheRoomsBandFreeOfItsBars) {
     if (c.lowerEnds) {
       EXPECT_FLOAT_EQ(engine::Screen::height() - rect(lower).y, top);
       EXPECT_GT(top, pauseTop);
+      EXPECT_NE(lastTop, top) << "each step moves the lowest button";
     } else {
-      EXPECT_FLOAT_EQ(pauseTop, top);
+      EXPECT_FLOAT_EQ(engine::Screen::height() - rect(pause).y, top);
     }
+    lastTop = top;
   }
 
   hud->gameObject()->SetActive(false);
