@@ -38,6 +38,7 @@
 #include "world/stage/flow/FixedRate.h"
 #include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
+#include "world/stage/flow/RoadClocks.h"
 #include "world/stage/flow/StageManager.h"
 #include "world/stage/flow/StageRun.h"
 
@@ -171,7 +172,10 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
 
   // Each stage of the run starts the game's generators, physics steps and times alike, so one seed
   // plays the same passes however long the boot and the server took.
-  lobby->afterFirstDownloads = [&run] { run.StartTheClocks(); };
+  RoadClocks roadClocks;
+  lobby->afterFirstDownloads = [&run, &roadClocks] {
+    if (roadClocks.DownloadsIn()) run.StartTheClocks();
+  };
   manager->OnStartButtonClicked();
 
   // The progress lines: one as each room of a stage is cleared, one per stage reported.
@@ -252,6 +256,7 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       // A stage of the run begins: its clocks start once its downloads are in (a lobby that has
       // built the world already has none).
       run.RestartClocks();
+      if (roadClocks.RoadNoticed(lobby->isInitialized())) run.StartTheClocks();
       autoMoveSet = false;
       stageSeconds = 0;
       shownFloor = -1;
@@ -259,7 +264,6 @@ int RunAutoTest(engine::Engine& engine, const AutoTestOptions& options, std::FIL
       roadBegan = true;
       killsBefore = 0;
       passPlay.Reset();
-      if (lobby->isInitialized()) run.StartTheClocks();
       if (hooks.onMoment) hooks.onMoment("road", "");
     }
     roadSeen = road;
