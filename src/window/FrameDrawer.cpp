@@ -408,6 +408,7 @@ void FrameDrawer::Draw(int width, int height) {
   Submit();
 
   DropPlacedImages(false);
+  tileQuads_.DropUnused(frameNumber_);
   // A picture kept by its shape waits longer: the figures of a crowd come and go by it.
   for (auto it = resting_.begin(); it != resting_.end();)
     it = frameNumber_ - it->second.usedInFrame > (it->first.anchored ? kShapeKeptFrames : 2)
@@ -433,52 +434,17 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
   const auto drawTiles = [&] {
     if (tilesDrawn) return;
     tilesDrawn = true;
-    for (const engine::Tilemap* map : frame.tilemaps) {
-      const Vector2 cell = map->cellSize();
-      const engine::Transform* t = map->transform();
-      for (int32_t y = map->minY(); y <= map->maxY(); ++y) {
-        for (int32_t x = map->minX(); x <= map->maxX(); ++x) {
-          const uint32_t word = map->GetTileWord(x, y);
-          const uint16_t id = engine::TileWord::IdOf(word);
-          if (word == engine::TileWord::kEmpty || id == engine::TileWord::kNoTile) continue;
-          const float left = cell.x * (static_cast<float>(x) - 0.5f),
-                      bottom = cell.y * (static_cast<float>(y) - 0.5f);
-          const Vector3 corners[4] = {{left, bottom, 0},
-                                      {left + cell.x, bottom, 0},
-                                      {left + cell.x, bottom + cell.y, 0},
-                                      {left, bottom + cell.y, 0}};
-          float xy[8];
-          bool seen = true;
-          for (int i = 0; i < 4; ++i) {
-            const std::optional<Vector3> p = view.Project(t->TransformPoint(corners[i]));
-            if (!p) seen = false;
-            if (p) xy[2 * i] = p->x, xy[2 * i + 1] = p->y;
-          }
-          if (!seen) continue;
-          const engine::TileSet::Look look =
-              map->tileset ? map->tileset->GetLook(id) : engine::TileSet::Look::None;
-          if (look == engine::TileSet::Look::None) {
-            Quad(xy, TileColor(id), nullptr);
-            continue;
-          }
-          const Color colour = TileLookColor(look, x, y);
-          if (look != engine::TileSet::Look::Wall) {
-            Quad(xy, colour, nullptr);
-            continue;
-          }
-          // A wall: its dark edge round the cell, its lighter top inset, so a run of walls reads
-          // as a raised rim the figures cannot cross.
-          Quad(xy, Color(colour.r * 0.45f, colour.g * 0.45f, colour.b * 0.45f, 1), nullptr);
-          const float cx = (xy[0] + xy[4]) / 2, cy = (xy[1] + xy[5]) / 2;
-          float top[8];
-          for (int i = 0; i < 4; ++i) {
-            top[2 * i] = cx + (xy[2 * i] - cx) * 0.78f;
-            top[2 * i + 1] = cy + (xy[2 * i + 1] - cy) * 0.78f;
-          }
-          Quad(top, colour, nullptr);
-        }
-      }
-    }
+    // The stand-in view is all in its fields; a camera's view is placed anew each frame.
+    std::optional<TileQuads::ViewKey> viewKey;
+    if (!view.camera)
+      viewKey =
+          TileQuads::ViewKey{view.right.x,  view.right.y,   view.right.z,    view.up.x,      view.up.y,
+                             view.up.z,     view.forward.x, view.forward.y,  view.forward.z, view.centre.x,
+                             view.centre.y, view.halfWidth, view.halfHeight, view.width,     view.height};
+    const TileQuads::Project project = [&view](const Vector3& world) { return view.Project(world); };
+    for (const engine::Tilemap* map : frame.tilemaps)
+      for (const TileQuads::Quad& quad : tileQuads_.Of(*map, viewKey, project, frameNumber_))
+        Quad(quad.xy, quad.colour, nullptr);
   };
 
   // Sprites by sorting order, the farther first within one order.
