@@ -1006,12 +1006,9 @@ void FrameDrawer::Submit() {
     for (int y = 0; y < height_; ++y)
       std::memcpy(rows + y * target_->pitch, &keptStart_.pixels[y * width_], bytes);
     begin = from + keptStart_.commands;
-    // The pictures the copied commands drew are still in the frame: they stay kept, so that the
-    // frame the start changes in blends them by hand as before instead of rasterising them again.
-    for (size_t i = from; i < begin; ++i) {
+    for (size_t i = from; i < begin; ++i)
       if (commands_[i].kind == Command::Kind::Clip) RunCommand(commands_[i]);
-      KeepInUse(commands_[i]);
-    }
+    KeepStartInUse(from);
   } else {
     keptStart_.commands = 0;
     const SDL_Color bg = ToSdl(kBackground);
@@ -1073,6 +1070,7 @@ void FrameDrawer::KeepStart(size_t commands) {
 }
 
 void FrameDrawer::ForgetKeptPixels() {
+  ++keptGeneration_;
   keptStart_.commands = 0;
   lastCommands_.clear();
   resting_.clear();
@@ -1177,11 +1175,27 @@ FrameDrawer::PlaceKey FrameDrawer::PlaceKeyOf(const Command& command) const {
   return key;
 }
 
-void FrameDrawer::KeepInUse(const Command& command) {
+void FrameDrawer::KeepStartInUse(size_t from) {
+  StartInUse& inUse = startInUse_;
+  // The same start as last frame's, whose pictures were kept in use then: none of them can have
+  // gone since, so the list found then still holds.
+  if (inUse.commands != keptStart_.commands || inUse.frame != frameNumber_ - 1 ||
+      inUse.generation != keptGeneration_) {
+    inUse.resting.clear();
+    inUse.placed.clear();
+    for (size_t i = from; i < from + keptStart_.commands; ++i) KeepInUse(commands_[i], inUse);
+    inUse.commands = keptStart_.commands;
+    inUse.generation = keptGeneration_;
+  }
+  inUse.frame = frameNumber_;
+  for (RestingPicture* picture : inUse.resting) picture->usedInFrame = frameNumber_;
+  for (PlacedImage* placed : inUse.placed) placed->usedInFrame = frameNumber_;
+}
+
+void FrameDrawer::KeepInUse(const Command& command, StartInUse& inUse) {
   if (command.kind != Command::Kind::Geometry) return;
   if (command.opaque) {
-    if (auto it = placed_.find(PlaceKeyOf(command)); it != placed_.end())
-      it->second.usedInFrame = frameNumber_;
+    if (auto it = placed_.find(PlaceKeyOf(command)); it != placed_.end()) inUse.placed.push_back(&it->second);
     return;
   }
   if (!((command.blended || !command.texture) && !command.neutralTint)) return;
@@ -1189,7 +1203,7 @@ void FrameDrawer::KeepInUse(const Command& command) {
   for (size_t quad = 0; quad < command.vertexCount / 4; ++quad)
     for (const bool anchored : {true, false})
       if (const std::optional<RestingKey> key = RestingKeyOf(command, quad, anchored, x, y))
-        if (auto it = resting_.find(*key); it != resting_.end()) it->second.usedInFrame = frameNumber_;
+        if (auto it = resting_.find(*key); it != resting_.end()) inUse.resting.push_back(&it->second);
 }
 
 bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
@@ -1252,6 +1266,7 @@ bool FrameDrawer::Scratch() {
     // (the caller may hold an entry that just went).
     DropPlacedImages(true);
     resting_.clear();
+    ++keptGeneration_;
     for (auto& [image, opaque] : opaqueImages_)
       if (opaque.scratch) SDL_DestroyTexture(opaque.scratch), opaque.scratch = nullptr;
     for (auto& [image, pixels] : imagePixels_)
@@ -1619,6 +1634,7 @@ void FrameDrawer::BlendResting(const RestingAt& at) {
 }
 
 void FrameDrawer::DropPlacedImages(bool all) {
+  if (all) ++keptGeneration_;
   for (auto it = placed_.begin(); it != placed_.end();) {
     if (all || frameNumber_ - it->second.usedInFrame > 2) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
