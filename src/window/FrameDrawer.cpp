@@ -40,6 +40,7 @@
 #include "engine/ui/TextMeshText.h"
 #include "platform/FontMeasurer.h"
 #include "platform/Settings.h"
+#include "window/DrawnComponents.h"
 
 namespace platform {
 
@@ -209,31 +210,42 @@ struct FrameDrawer::Frame {
   std::vector<Layer> worldCanvases;
   std::vector<Layer> screenCanvases;
 
-  void Visit(engine::GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    // An object holding its transform alone (a model's joint, a group) has nothing to draw: its
-    // components are not looked through.
-    if (o.componentCount() > 1) Collect(o);
-    for (size_t i = 0; i < o.childCount(); ++i) Visit(*o.GetChild(i));
-  }
-  void Collect(engine::GameObject& o) {
-    if (auto* c = o.GetComponent<engine::Canvas>(); c && c->enabled()) {
-      if (c->isRootCanvas() || c->overrideSorting) {
-        const size_t walked = worldCanvases.size() + screenCanvases.size();
-        (c->isScreenSpace() ? screenCanvases : worldCanvases).push_back({&o, c, walked});
+  // The components of one root that show this frame, each in its kind's list in the order a walk
+  // of the tree meets them.
+  void Take(const std::vector<DrawnComponents::Drawn>& drawn) {
+    using Kind = DrawnComponents::Kind;
+    for (const DrawnComponents::Drawn& d : drawn) {
+      if (!d.component->gameObject()->activeInHierarchy()) continue;
+      switch (d.kind) {
+        case Kind::Canvas: {
+          auto* c = static_cast<engine::Canvas*>(d.component);
+          if (c->enabled() && (c->isRootCanvas() || c->overrideSorting)) {
+            const size_t walked = worldCanvases.size() + screenCanvases.size();
+            (c->isScreenSpace() ? screenCanvases : worldCanvases).push_back({c->gameObject(), c, walked});
+          }
+          break;
+        }
+        case Kind::Camera: {
+          // A camera rendering into a texture is drawn by hand, into a UI image, not onto the screen.
+          auto* c = static_cast<engine::Camera*>(d.component);
+          if (Shows(*c) && !c->targetTexture) cameras.push_back(c);
+          break;
+        }
+        case Kind::Tilemap:
+          if (Shows(*d.component)) tilemaps.push_back(static_cast<engine::Tilemap*>(d.component));
+          break;
+        case Kind::Sprite:
+          if (Shows(*d.component) && d.component->enabled())
+            sprites.push_back(static_cast<engine::SpriteRenderer*>(d.component));
+          break;
+        case Kind::Trail:
+          if (Shows(*d.component)) trails.push_back(static_cast<engine::TrailRenderer*>(d.component));
+          break;
+        case Kind::Particles:
+          if (Shows(*d.component)) particles.push_back(static_cast<engine::ParticleSystem*>(d.component));
+          break;
       }
     }
-    // A camera rendering into a texture is drawn by hand, into a UI image, not onto the screen.
-    for (auto* c : o.GetComponents<engine::Camera>())
-      if (Shows(*c) && !c->targetTexture) cameras.push_back(c);
-    for (auto* t : o.GetComponents<engine::Tilemap>())
-      if (Shows(*t)) tilemaps.push_back(t);
-    for (auto* s : o.GetComponents<engine::SpriteRenderer>())
-      if (Shows(*s) && s->enabled()) sprites.push_back(s);
-    for (auto* t : o.GetComponents<engine::TrailRenderer>())
-      if (Shows(*t)) trails.push_back(t);
-    for (auto* p : o.GetComponents<engine::ParticleSystem>())
-      if (Shows(*p)) particles.push_back(p);
   }
 };
 
@@ -327,7 +339,8 @@ void FrameDrawer::Draw(int width, int height) {
   }
 
   Frame frame;
-  for (engine::GameObject* root : engine::GameObject::AllRoots()) frame.Visit(*root);
+  for (engine::GameObject* root : engine::GameObject::AllRoots()) frame.Take(drawn_.Of(*root, frameNumber_));
+  drawn_.DropUnused(frameNumber_);
   worldFramed_.reset();
 
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;

@@ -17,6 +17,7 @@
 #include "base/Vector3.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/ui/Rect.h"
+#include "window/DrawnComponents.h"
 #include "window/TileQuads.h"
 
 struct SDL_Renderer;
@@ -149,6 +150,7 @@ class FrameDrawer {
   Facing facing_;
   FacingOf facingOf_;
   TileQuads tileQuads_;
+  DrawnComponents drawn_;
   std::unordered_map<std::string, SDL_Texture*> images_;  // null: no such image; asked for each quad
   // Images without a see-through pixel, each with the texture it is copied from when drawn
   // opaque: copied, not blended, it gives the same pixels for less work.
