@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -711,8 +712,9 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       engine::GameObject& child = *object.GetChild(i);
       if (!child.activeInHierarchy()) continue;
       const engine::HoleMask* hole = child.GetComponent<engine::HoleMask>();
+      if (!hole || !hole->isActiveAndEnabled()) continue;
       const engine::RectTransform* holeRect = child.GetComponent<engine::RectTransform>();
-      if (!hole || !hole->isActiveAndEnabled() || !holeRect) continue;
+      if (!holeRect) continue;
       const std::array<Vector3, 4> at = holeRect->GetWorldCorners();
       std::array<float, 4> box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                                std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
@@ -731,7 +733,18 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       }
       if (placed && box[0] < box[2] && box[1] < box[3]) holes.push_back(box);
     }
-    for (engine::Graphic* g : object.GetComponents<engine::Graphic>()) {
+    // Its graphics in order: most elements hold one beside their two transforms, found without
+    // gathering a list.
+    engine::Graphic* firstGraphic = object.GetComponent<engine::Graphic>();
+    std::vector<engine::Graphic*> several;
+    std::span<engine::Graphic* const> graphics;
+    if (firstGraphic && object.componentCount() > 3) {
+      several = object.GetComponents<engine::Graphic>();
+      graphics = several;
+    } else if (firstGraphic) {
+      graphics = std::span<engine::Graphic* const>(&firstGraphic, 1);
+    }
+    for (engine::Graphic* g : graphics) {
       if (!g->isActiveAndEnabled()) continue;
       const Color colour = g->drawnColor();
       if (!(colour.a > 0)) continue;
@@ -746,7 +759,7 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
           if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0)
             pictureSize = Vector2(static_cast<float>(w), static_cast<float>(h));
         }
-        engine::Rect r = image->drawnRect(pictureSize);
+        engine::Rect r = image->drawnRect(pictureSize, rect);
         if (image->type() == engine::Image::Type::Filled) {
           const float fill = image->fillAmount();
           if (image->fillMethod == engine::Image::FillMethod::Horizontal) r.width *= fill;
