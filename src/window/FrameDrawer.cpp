@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "engine/ui/TextMeshText.h"
 #include "platform/FontMeasurer.h"
 #include "platform/Settings.h"
+#include "window/DrawnComponents.h"
 
 namespace platform {
 
@@ -209,31 +211,42 @@ struct FrameDrawer::Frame {
   std::vector<Layer> worldCanvases;
   std::vector<Layer> screenCanvases;
 
-  void Visit(engine::GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    // An object holding its transform alone (a model's joint, a group) has nothing to draw: its
-    // components are not looked through.
-    if (o.componentCount() > 1) Collect(o);
-    for (size_t i = 0; i < o.childCount(); ++i) Visit(*o.GetChild(i));
-  }
-  void Collect(engine::GameObject& o) {
-    if (auto* c = o.GetComponent<engine::Canvas>(); c && c->enabled()) {
-      if (c->isRootCanvas() || c->overrideSorting) {
-        const size_t walked = worldCanvases.size() + screenCanvases.size();
-        (c->isScreenSpace() ? screenCanvases : worldCanvases).push_back({&o, c, walked});
+  // The components of one root that show this frame, each in its kind's list in the order a walk
+  // of the tree meets them.
+  void Take(const std::vector<DrawnComponents::Drawn>& drawn) {
+    using Kind = DrawnComponents::Kind;
+    for (const DrawnComponents::Drawn& d : drawn) {
+      if (!d.component->gameObject()->activeInHierarchy()) continue;
+      switch (d.kind) {
+        case Kind::Canvas: {
+          auto* c = static_cast<engine::Canvas*>(d.component);
+          if (c->enabled() && (c->isRootCanvas() || c->overrideSorting)) {
+            const size_t walked = worldCanvases.size() + screenCanvases.size();
+            (c->isScreenSpace() ? screenCanvases : worldCanvases).push_back({c->gameObject(), c, walked});
+          }
+          break;
+        }
+        case Kind::Camera: {
+          // A camera rendering into a texture is drawn by hand, into a UI image, not onto the screen.
+          auto* c = static_cast<engine::Camera*>(d.component);
+          if (Shows(*c) && !c->targetTexture) cameras.push_back(c);
+          break;
+        }
+        case Kind::Tilemap:
+          if (Shows(*d.component)) tilemaps.push_back(static_cast<engine::Tilemap*>(d.component));
+          break;
+        case Kind::Sprite:
+          if (Shows(*d.component) && d.component->enabled())
+            sprites.push_back(static_cast<engine::SpriteRenderer*>(d.component));
+          break;
+        case Kind::Trail:
+          if (Shows(*d.component)) trails.push_back(static_cast<engine::TrailRenderer*>(d.component));
+          break;
+        case Kind::Particles:
+          if (Shows(*d.component)) particles.push_back(static_cast<engine::ParticleSystem*>(d.component));
+          break;
       }
     }
-    // A camera rendering into a texture is drawn by hand, into a UI image, not onto the screen.
-    for (auto* c : o.GetComponents<engine::Camera>())
-      if (Shows(*c) && !c->targetTexture) cameras.push_back(c);
-    for (auto* t : o.GetComponents<engine::Tilemap>())
-      if (Shows(*t)) tilemaps.push_back(t);
-    for (auto* s : o.GetComponents<engine::SpriteRenderer>())
-      if (Shows(*s) && s->enabled()) sprites.push_back(s);
-    for (auto* t : o.GetComponents<engine::TrailRenderer>())
-      if (Shows(*t)) trails.push_back(t);
-    for (auto* p : o.GetComponents<engine::ParticleSystem>())
-      if (Shows(*p)) particles.push_back(p);
   }
 };
 
@@ -327,7 +340,8 @@ void FrameDrawer::Draw(int width, int height) {
   }
 
   Frame frame;
-  for (engine::GameObject* root : engine::GameObject::AllRoots()) frame.Visit(*root);
+  for (engine::GameObject* root : engine::GameObject::AllRoots()) frame.Take(drawn_.Of(*root, frameNumber_));
+  drawn_.DropUnused(frameNumber_);
   worldFramed_.reset();
 
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
@@ -408,6 +422,7 @@ void FrameDrawer::Draw(int width, int height) {
   Submit();
 
   DropPlacedImages(false);
+  tileQuads_.DropUnused(frameNumber_);
   // A picture kept by its shape waits longer: the figures of a crowd come and go by it.
   for (auto it = resting_.begin(); it != resting_.end();)
     it = frameNumber_ - it->second.usedInFrame > (it->first.anchored ? kShapeKeptFrames : 2)
@@ -433,52 +448,17 @@ void FrameDrawer::DrawWorld(const Frame& frame, const View& view) {
   const auto drawTiles = [&] {
     if (tilesDrawn) return;
     tilesDrawn = true;
-    for (const engine::Tilemap* map : frame.tilemaps) {
-      const Vector2 cell = map->cellSize();
-      const engine::Transform* t = map->transform();
-      for (int32_t y = map->minY(); y <= map->maxY(); ++y) {
-        for (int32_t x = map->minX(); x <= map->maxX(); ++x) {
-          const uint32_t word = map->GetTileWord(x, y);
-          const uint16_t id = engine::TileWord::IdOf(word);
-          if (word == engine::TileWord::kEmpty || id == engine::TileWord::kNoTile) continue;
-          const float left = cell.x * (static_cast<float>(x) - 0.5f),
-                      bottom = cell.y * (static_cast<float>(y) - 0.5f);
-          const Vector3 corners[4] = {{left, bottom, 0},
-                                      {left + cell.x, bottom, 0},
-                                      {left + cell.x, bottom + cell.y, 0},
-                                      {left, bottom + cell.y, 0}};
-          float xy[8];
-          bool seen = true;
-          for (int i = 0; i < 4; ++i) {
-            const std::optional<Vector3> p = view.Project(t->TransformPoint(corners[i]));
-            if (!p) seen = false;
-            if (p) xy[2 * i] = p->x, xy[2 * i + 1] = p->y;
-          }
-          if (!seen) continue;
-          const engine::TileSet::Look look =
-              map->tileset ? map->tileset->GetLook(id) : engine::TileSet::Look::None;
-          if (look == engine::TileSet::Look::None) {
-            Quad(xy, TileColor(id), nullptr);
-            continue;
-          }
-          const Color colour = TileLookColor(look, x, y);
-          if (look != engine::TileSet::Look::Wall) {
-            Quad(xy, colour, nullptr);
-            continue;
-          }
-          // A wall: its dark edge round the cell, its lighter top inset, so a run of walls reads
-          // as a raised rim the figures cannot cross.
-          Quad(xy, Color(colour.r * 0.45f, colour.g * 0.45f, colour.b * 0.45f, 1), nullptr);
-          const float cx = (xy[0] + xy[4]) / 2, cy = (xy[1] + xy[5]) / 2;
-          float top[8];
-          for (int i = 0; i < 4; ++i) {
-            top[2 * i] = cx + (xy[2 * i] - cx) * 0.78f;
-            top[2 * i + 1] = cy + (xy[2 * i + 1] - cy) * 0.78f;
-          }
-          Quad(top, colour, nullptr);
-        }
-      }
-    }
+    // The stand-in view is all in its fields; a camera's view is placed anew each frame.
+    std::optional<TileQuads::ViewKey> viewKey;
+    if (!view.camera)
+      viewKey =
+          TileQuads::ViewKey{view.right.x,  view.right.y,   view.right.z,    view.up.x,      view.up.y,
+                             view.up.z,     view.forward.x, view.forward.y,  view.forward.z, view.centre.x,
+                             view.centre.y, view.halfWidth, view.halfHeight, view.width,     view.height};
+    const TileQuads::Project project = [&view](const Vector3& world) { return view.Project(world); };
+    for (const engine::Tilemap* map : frame.tilemaps)
+      for (const TileQuads::Quad& quad : tileQuads_.Of(*map, viewKey, project, frameNumber_))
+        Quad(quad.xy, quad.colour, nullptr);
   };
 
   // Sprites by sorting order, the farther first within one order.
@@ -732,8 +712,9 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       engine::GameObject& child = *object.GetChild(i);
       if (!child.activeInHierarchy()) continue;
       const engine::HoleMask* hole = child.GetComponent<engine::HoleMask>();
+      if (!hole || !hole->isActiveAndEnabled()) continue;
       const engine::RectTransform* holeRect = child.GetComponent<engine::RectTransform>();
-      if (!hole || !hole->isActiveAndEnabled() || !holeRect) continue;
+      if (!holeRect) continue;
       const std::array<Vector3, 4> at = holeRect->GetWorldCorners();
       std::array<float, 4> box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                                std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
@@ -752,7 +733,18 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
       }
       if (placed && box[0] < box[2] && box[1] < box[3]) holes.push_back(box);
     }
-    for (engine::Graphic* g : object.GetComponents<engine::Graphic>()) {
+    // Its graphics in order: most elements hold one beside their two transforms, found without
+    // gathering a list.
+    engine::Graphic* firstGraphic = object.GetComponent<engine::Graphic>();
+    std::vector<engine::Graphic*> several;
+    std::span<engine::Graphic* const> graphics;
+    if (firstGraphic && object.componentCount() > 3) {
+      several = object.GetComponents<engine::Graphic>();
+      graphics = several;
+    } else if (firstGraphic) {
+      graphics = std::span<engine::Graphic* const>(&firstGraphic, 1);
+    }
+    for (engine::Graphic* g : graphics) {
       if (!g->isActiveAndEnabled()) continue;
       const Color colour = g->drawnColor();
       if (!(colour.a > 0)) continue;
@@ -767,7 +759,7 @@ void FrameDrawer::DrawUiObject(engine::GameObject& object, engine::GameObject& l
           if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0)
             pictureSize = Vector2(static_cast<float>(w), static_cast<float>(h));
         }
-        engine::Rect r = image->drawnRect(pictureSize);
+        engine::Rect r = image->drawnRect(pictureSize, rect);
         if (image->type() == engine::Image::Type::Filled) {
           const float fill = image->fillAmount();
           if (image->fillMethod == engine::Image::FillMethod::Horizontal) r.width *= fill;
@@ -1040,12 +1032,9 @@ void FrameDrawer::Submit() {
     for (int y = 0; y < height_; ++y)
       std::memcpy(rows + y * target_->pitch, &keptStart_.pixels[y * width_], bytes);
     begin = from + keptStart_.commands;
-    // The pictures the copied commands drew are still in the frame: they stay kept, so that the
-    // frame the start changes in blends them by hand as before instead of rasterising them again.
-    for (size_t i = from; i < begin; ++i) {
+    for (size_t i = from; i < begin; ++i)
       if (commands_[i].kind == Command::Kind::Clip) RunCommand(commands_[i]);
-      KeepInUse(commands_[i]);
-    }
+    KeepStartInUse(from);
   } else {
     keptStart_.commands = 0;
     const SDL_Color bg = ToSdl(kBackground);
@@ -1107,6 +1096,7 @@ void FrameDrawer::KeepStart(size_t commands) {
 }
 
 void FrameDrawer::ForgetKeptPixels() {
+  ++keptGeneration_;
   keptStart_.commands = 0;
   lastCommands_.clear();
   resting_.clear();
@@ -1211,11 +1201,27 @@ FrameDrawer::PlaceKey FrameDrawer::PlaceKeyOf(const Command& command) const {
   return key;
 }
 
-void FrameDrawer::KeepInUse(const Command& command) {
+void FrameDrawer::KeepStartInUse(size_t from) {
+  StartInUse& inUse = startInUse_;
+  // The same start as last frame's, whose pictures were kept in use then: none of them can have
+  // gone since, so the list found then still holds.
+  if (inUse.commands != keptStart_.commands || inUse.frame != frameNumber_ - 1 ||
+      inUse.generation != keptGeneration_) {
+    inUse.resting.clear();
+    inUse.placed.clear();
+    for (size_t i = from; i < from + keptStart_.commands; ++i) KeepInUse(commands_[i], inUse);
+    inUse.commands = keptStart_.commands;
+    inUse.generation = keptGeneration_;
+  }
+  inUse.frame = frameNumber_;
+  for (RestingPicture* picture : inUse.resting) picture->usedInFrame = frameNumber_;
+  for (PlacedImage* placed : inUse.placed) placed->usedInFrame = frameNumber_;
+}
+
+void FrameDrawer::KeepInUse(const Command& command, StartInUse& inUse) {
   if (command.kind != Command::Kind::Geometry) return;
   if (command.opaque) {
-    if (auto it = placed_.find(PlaceKeyOf(command)); it != placed_.end())
-      it->second.usedInFrame = frameNumber_;
+    if (auto it = placed_.find(PlaceKeyOf(command)); it != placed_.end()) inUse.placed.push_back(&it->second);
     return;
   }
   if (!((command.blended || !command.texture) && !command.neutralTint)) return;
@@ -1223,7 +1229,7 @@ void FrameDrawer::KeepInUse(const Command& command) {
   for (size_t quad = 0; quad < command.vertexCount / 4; ++quad)
     for (const bool anchored : {true, false})
       if (const std::optional<RestingKey> key = RestingKeyOf(command, quad, anchored, x, y))
-        if (auto it = resting_.find(*key); it != resting_.end()) it->second.usedInFrame = frameNumber_;
+        if (auto it = resting_.find(*key); it != resting_.end()) inUse.resting.push_back(&it->second);
 }
 
 bool FrameDrawer::Place(const Command& command, PlacedImage*& placed) {
@@ -1286,6 +1292,7 @@ bool FrameDrawer::Scratch() {
     // (the caller may hold an entry that just went).
     DropPlacedImages(true);
     resting_.clear();
+    ++keptGeneration_;
     for (auto& [image, opaque] : opaqueImages_)
       if (opaque.scratch) SDL_DestroyTexture(opaque.scratch), opaque.scratch = nullptr;
     for (auto& [image, pixels] : imagePixels_)
@@ -1653,6 +1660,7 @@ void FrameDrawer::BlendResting(const RestingAt& at) {
 }
 
 void FrameDrawer::DropPlacedImages(bool all) {
+  if (all) ++keptGeneration_;
   for (auto it = placed_.begin(); it != placed_.end();) {
     if (all || frameNumber_ - it->second.usedInFrame > 2) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);

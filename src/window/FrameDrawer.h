@@ -17,6 +17,8 @@
 #include "base/Vector3.h"
 #include "engine/tilemap/TileSet.h"
 #include "engine/ui/Rect.h"
+#include "window/DrawnComponents.h"
+#include "window/TileQuads.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -147,6 +149,8 @@ class FrameDrawer {
   bool showSpriteNames_ = false;
   Facing facing_;
   FacingOf facingOf_;
+  TileQuads tileQuads_;
+  DrawnComponents drawn_;
   std::unordered_map<std::string, SDL_Texture*> images_;  // null: no such image; asked for each quad
   // Images without a see-through pixel, each with the texture it is copied from when drawn
   // opaque: copied, not blended, it gives the same pixels for less work.
@@ -247,8 +251,6 @@ class FrameDrawer {
   // cut place is given back, the key holding the shape from it.
   std::optional<RestingKey> RestingKeyOf(const Command& command, size_t quad, bool anchored, int& anchorX,
                                          int& anchorY) const;
-  // The kept pictures of a command whose pixels came from the kept start stay in use.
-  void KeepInUse(const Command& command);
   bool MakeResting(const Command& command, size_t quad, RestingPicture& entry);
   void BlendResting(const RestingAt& at);
   // The scratch renderer at the target's size (made on first use, remade when the size changes).
@@ -281,6 +283,23 @@ class FrameDrawer {
   using PlaceKey = std::pair<const SDL_Texture*, std::array<float, 20>>;
   PlaceKey PlaceKeyOf(const Command& command) const;
   std::map<PlaceKey, PlacedImage> placed_;
+  // The pictures the kept start's commands drew are still in the frame copied from it: they stay
+  // kept, so that the frame the start changes in blends them by hand as before instead of
+  // rasterising them again. Those found for the start are listed, and the list is used again in
+  // the next frame: kept in use each frame, none of them goes while the start stands.
+  struct StartInUse {
+    std::vector<RestingPicture*> resting;
+    std::vector<PlacedImage*> placed;
+    size_t commands = 0;      // of the kept start they were found for
+    int64_t frame = -2;       // the frame they were last kept in use
+    uint64_t generation = 0;  // keptGeneration_ then
+  };
+  StartInUse startInUse_;
+  // Counts the times kept pictures were let go all at once (not by age): a list of them made
+  // before holds pictures that went.
+  uint64_t keptGeneration_ = 0;
+  void KeepStartInUse(size_t from);
+  void KeepInUse(const Command& command, StartInUse& inUse);
   SDL_Surface* scratch_ = nullptr;
   SDL_Renderer* scratchRenderer_ = nullptr;
   // Keeps the placed picture of a command drawn in the last frame too; false when it cannot.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -694,6 +695,102 @@ TEST_F(GameWindowTest, TilesAreDrawnByTheirLookSoWallsStandApartFromTheFloor) {
         EXPECT_FALSE(Near(FromColor(platform::TileLookColor(a)), FromColor(platform::TileLookColor(b)), 20));
       }
   engine::DestroyImmediate(room);
+}
+
+// The window keeps what it worked out of a room from frame to frame (the ground's quads, the
+// components under each root): each change to what draws the room must show in the next frame as
+// a fresh window draws it, pixel for pixel.
+TEST_F(GameWindowTest, ARoomDrawnFrameAfterFrameFollowsEachChangeAsAFreshWindowDrawsIt) {
+  using Look = engine::TileSet::Look;
+  {
+    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(dot);
+    SDL_FillRect(dot, nullptr, SDL_MapRGBA(dot->format, 230, 40, 200, 255));
+    ASSERT_EQ(0, IMG_SavePNG(dot, (images.path() / "Dot.png").string().c_str()));
+    SDL_FreeSurface(dot);
+  }
+  auto tiles = std::make_shared<engine::TileSet>();
+  for (const auto& [id, look] :
+       {std::pair<uint16_t, Look>{29, Look::Floor}, {21, Look::Wall}, {1, Look::None}}) {
+    tiles->SetTile(id);
+    tiles->SetLook(id, look);
+  }
+  GameObject* ground = GameObject::Create("Ground");
+  auto* map = ground->AddComponent<engine::Tilemap>();
+  map->tileset = tiles;
+  ASSERT_TRUE(map->SetBounds(0, 0, 9, 9));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) map->SetTileWord(x, y, (x == 0 || y == 0 || x == 9 || y == 9) ? 21u : 29u);
+  // A small map inside the ground's, under a parent: moving the parent keeps the view the same.
+  GameObject* islands = GameObject::Create("Islands");
+  GameObject* island = GameObject::Create("Island", islands);
+  island->transform()->SetLocalPosition({3, 3, 0});
+  auto* islandMap = island->AddComponent<engine::Tilemap>();
+  islandMap->tileset = tiles;
+  ASSERT_TRUE(islandMap->SetBounds(0, 0, 1, 1));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) islandMap->SetTileWord(x, y, 1u);
+  // Figures as trees of joints, the picture on the innermost.
+  GameObject* crowd = GameObject::Create("Crowd");
+  const auto figure = [&](const char* name, base::Vector3 at) {
+    GameObject* f = GameObject::Create(name, crowd);
+    f->transform()->SetPosition(at);
+    GameObject* joint = GameObject::Create("Joint", GameObject::Create("Body", f));
+    auto* sprite = joint->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = "Dot";
+    return f;
+  };
+  GameObject* first = figure("First", {2, 6, 0});
+  GameObject* second = figure("Second", {5, 6, 0});
+  GameObject* third = figure("Third", {7, 2, 0});
+  const auto jointOf = [](GameObject* f) { return f->GetChild(0)->GetChild(0); };
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } cases[] = {
+      {"a cell repainted", [&] { map->SetTileWord(6, 3, 21u); }},
+      {"a tile's look changed", [&] { tiles->SetLook(29, Look::Hazard); }},
+      {"a map's parent moved",
+       [&] {
+         islands->transform()->SetPosition({1, 0.5f, 0});
+       }},
+      {"a picture added deep in a figure",
+       [&] {
+         GameObject* hand = GameObject::Create("Hand", jointOf(second));
+         hand->transform()->SetLocalPosition({0.8f, 0, 0});
+         hand->AddComponent<engine::SpriteRenderer>()->sprite = "Dot";
+       }},
+      {"a figure's body hidden", [&] { first->GetChild(0)->SetActive(false); }},
+      {"a picture switched off",
+       [&] { jointOf(third)->GetComponent<engine::SpriteRenderer>()->SetEnabled(false); }},
+      {"a figure joined the crowd",
+       [&] {
+         figure("Fourth", {4, 1.5f, 0});
+       }},
+      {"a figure taken away", [&] { engine::DestroyImmediate(second); }},
+      {"a figure's body shown again", [&] { first->GetChild(0)->SetActive(true); }},
+  };
+  for (int i = 0; i < 3; ++i) Frame();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    Frame();
+    const Picture drawn = Shot("drawn.png");
+    ASSERT_TRUE(drawn.ok());
+    platform::WindowOptions options;
+    options.imagesDir = images.path();
+    std::unique_ptr<platform::GameWindow> fresh = platform::GameWindow::Open(options);
+    ASSERT_TRUE(fresh);
+    fresh->DrawFrame();
+    ASSERT_TRUE(fresh->SaveScreenshot(data.path() / "fresh.png"));
+    const Picture expected(data.path() / "fresh.png");
+    ASSERT_TRUE(expected.ok());
+    ASSERT_EQ(expected.width(), drawn.width());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x) differing += !Near(expected.At(x, y), drawn.At(x, y), 0);
+    EXPECT_EQ(0, differing);
+  }
 }
 
 TEST_F(GameWindowTest, AFigureSeenFromAboveFacesItsForwardOrWhereTheGameSaysItFaces) {

@@ -32,7 +32,10 @@ void Image::SetFillAmount(float amount) {
 
 Rect Image::drawnRect(base::Vector2 pictureSize) const {
   const RectTransform* rt = rectTransform();
-  Rect r = rt ? rt->rect() : Rect();
+  return drawnRect(pictureSize, rt ? rt->rect() : Rect());
+}
+
+Rect Image::drawnRect(base::Vector2 pictureSize, Rect r) const {
   const base::Vector2 native = Finite(pictureSize, "Image spriteSize");
   if (!preserveAspect || (type_ != Type::Simple && type_ != Type::Filled) || !(native.x > 0 && native.y > 0))
     return r;

@@ -80,6 +80,9 @@ class Image final : public Graphic, public ILayoutElement {
   // The same for a picture of that size: a drawer that knows the picture's own size passes it
   // where the sprite's size was never given (a zero size keeps the whole rectangle).
   Rect drawnRect(base::Vector2 pictureSize) const;
+  // The same inside the element's rectangle as its RectTransform gives it (rect()), for a drawer
+  // that worked it out already: working it out walks up the element's parents.
+  Rect drawnRect(base::Vector2 pictureSize, Rect rect) const;
   // The rectangle's size becomes the sprite's.
   void SetNativeSize();
 
