@@ -658,8 +658,15 @@ bool DataTemplates::Check(std::string_view text, std::string_view source, std::s
 
 namespace {
 
+// The node trees registered, by path, for DataTemplates::Describe; with whether from a pack.
+std::map<std::string, std::pair<std::shared_ptr<const Node>, bool>, std::less<>>& NodesByPath() {
+  static std::map<std::string, std::pair<std::shared_ptr<const Node>, bool>, std::less<>> nodes;
+  return nodes;
+}
+
 // Registers a template's node tree under its path.
-void RegisterNode(const std::string& path, std::shared_ptr<const Node> node) {
+void RegisterNode(const std::string& path, std::shared_ptr<const Node> node, bool fromPack = false) {
+  NodesByPath().insert_or_assign(path, std::pair(node, fromPack));
   TemplateRegistry::Global().Register(path, [node](GameObject& root) {
     std::vector<PendingField> pending;
     std::vector<GameObject*> inactive;
@@ -807,7 +814,7 @@ bool LoadPacked(const DeferredFile& file, const std::vector<std::string>& paths,
   for (template_pack::PackedTemplate& t : templates) {
     StoredPaths().insert(t.path);
     PackedBodies().insert_or_assign(t.path, PackedBody{section, t.merged});
-    RegisterNode(t.path, std::make_shared<const Node>(std::move(t.node)));
+    RegisterNode(t.path, std::make_shared<const Node>(std::move(t.node)), true);
   }
   return true;
 }
@@ -821,6 +828,7 @@ void MakeDeferredFile(DeferredFile& file) {
   for (const std::string& path : paths) {
     TemplateRegistry::Global().Unregister(path);
     StoredPaths().erase(path);
+    NodesByPath().erase(path);
   }
   std::string text;
   const bool read = ReadWholeFile(file.source, text);
@@ -1501,11 +1509,20 @@ void DataTemplates::Prefetch(const std::vector<std::string>& paths) {
 
 const std::set<std::string>& DataTemplates::Paths() { return StoredPaths(); }
 
+std::string DataTemplates::Describe(std::string_view path, bool* fromPack) {
+  const auto it = NodesByPath().find(path);
+  const Json* merged = it == NodesByPath().end() ? nullptr : StoredBody(path);
+  if (!merged) return {};
+  if (fromPack) *fromPack = it->second.second;
+  return template_pack::EncodeNode(*it->second.first) + template_pack::EncodeValue(*merged);
+}
+
 void DataTemplates::UnloadAll() {
   for (const std::string& path : StoredPaths()) TemplateRegistry::Global().Unregister(path);
   StoredPaths().clear();
   Stored().clear();
   PackedBodies().clear();
+  NodesByPath().clear();
   DeferredByPath().clear();
 }
 

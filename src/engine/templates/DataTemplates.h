@@ -78,6 +78,10 @@ class DataTemplates {
   static constexpr const char* PackFileName = "templates.pack";
   // The paths registered from data, for checks and for a reload.
   static const std::set<std::string>& Paths();
+  // A template read already, for checks: its node tree and merged description in the pack's
+  // encoding (equal for two reads exactly when they build and extend the same), and whether it
+  // was read from a pack; empty when the path is not read (yet).
+  static std::string Describe(std::string_view path, bool* fromPack = nullptr);
   // Unregisters every data template.
   static void UnloadAll();
   // Parses and checks a file against what is registered without registering anything; the

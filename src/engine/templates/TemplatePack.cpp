@@ -306,6 +306,18 @@ uint64_t TextHash(std::string_view text) {
   return hash;
 }
 
+std::string EncodeNode(const Node& node) {
+  std::string out;
+  PutNode(out, node);
+  return out;
+}
+
+std::string EncodeValue(const Json& value) {
+  std::string out;
+  PutValue(out, value);
+  return out;
+}
+
 std::string Write(const std::vector<FileToPack>& files) {
   std::vector<std::string> sections;
   for (const FileToPack& file : files) {

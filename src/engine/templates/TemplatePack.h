@@ -46,6 +46,11 @@ struct FileToPack {
   };
   std::vector<Template> templates;
 };
+// The encodings a section holds: a node tree and a merged description. Two trees encode the same
+// exactly when they build the same objects.
+std::string EncodeNode(const template_nodes::Node& node);
+std::string EncodeValue(const Json& value);
+
 // The whole pack's bytes, files in the order given.
 std::string Write(const std::vector<FileToPack>& files);
 
