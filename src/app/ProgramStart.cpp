@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -58,6 +59,7 @@
 #include "presentation/PresentationInstall.h"
 #include "save/StageDataUtils.h"
 #include "save/UserSecureDataManager.h"
+#include "server/ContentRows.h"
 #include "server/GameServer.h"
 #include "ui/framework/SequentialProgressBar.h"
 #include "ui/framework/UiFrameworkInstall.h"
@@ -255,7 +257,35 @@ RunSetting::~RunSetting() {
 }
 
 ProgramRun::ProgramRun() = default;
-ProgramRun::~ProgramRun() = default;
+ProgramRun::~ProgramRun() {
+  if (payloadCheck.joinable()) payloadCheck.join();
+}
+
+namespace {
+
+// The local server checks every schema payload as it starts (each decoded whole: a payload that
+// does not read stops the start, naming it). The checks are remembered by each file's bytes, so
+// the same check run beside the content's load leaves the start only to find its payloads
+// checked; what the start refuses, and why, is the same either way. Nothing when no local server
+// is expected (one is named in the settings) or no thread is to be had.
+void CheckServerPayloadsAhead(ProgramRun& run) {
+  if (!platform::Settings::Instance().GetOr("server_url", "").empty()) return;
+  const fs::path contentDir = HubContent::ResourcesDir().parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(contentDir / "balance", ec)) return;
+  try {
+    run.payloadCheck = std::thread([contentDir] {
+      try {
+        (void)server::SchemaPayloadProblem(contentDir);
+      } catch (...) {
+        // The start checks again and says what is wrong.
+      }
+    });
+  } catch (const std::system_error&) {
+  }
+}
+
+}  // namespace
 
 std::optional<int> LoadContent(ProgramRun& run) {
   // Settings, then the content they may point at.
@@ -275,6 +305,7 @@ std::optional<int> LoadContent(ProgramRun& run) {
                 Joined(content.looked));
   }
   run.contentDir = content.dir;
+  CheckServerPayloadsAhead(run);
   const std::string_view contentSource = HubContent::SourceName(content.source);
   std::printf("Content: %s (%.*s)\n", content.dir.string().c_str(), static_cast<int>(contentSource.size()),
               contentSource.data());
@@ -369,6 +400,7 @@ std::optional<int> StartGameServer(ProgramRun& run, const ProgramOptions& option
     // The chat lines of this game go out through this server, on the chat service the game reads.
     if (std::string chatUrl = platform::Settings::Instance().GetOr("chat.url", ""); !chatUrl.empty())
       serverOptions.chat = server::ChatSettings::FromSettings(std::move(chatUrl));
+    if (run.payloadCheck.joinable()) run.payloadCheck.join();
     localServer = std::make_unique<server::GameServer>(serverOptions);
     if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
     endpoint = localServer->HubUrl();

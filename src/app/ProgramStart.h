@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -79,6 +80,9 @@ struct ProgramRun {
   std::unique_ptr<WindowMode> window;
   // The test scene's picture is of the loaded scene, not of a frame of the boot: it takes it itself.
   std::string testSceneShot;
+  // The check of the local server's schema payloads, run ahead beside the content's load
+  // (StartGameServer joins it; so does the run's end when the start stops sooner).
+  std::thread payloadCheck;
 };
 
 // The settings, the content they may point at (every layer's component types first) and the key

@@ -84,15 +84,16 @@ class LayeredLoader final : public TextAssetLoader {
   std::vector<std::unique_ptr<ResourceFolderLoader>> layers_;
 };
 
-// The paths of the templates as the content build found them: beside the templates in an
-// install, in the build tree's content folder beside the program otherwise. None in a bare
-// source tree, where every file is skimmed for its paths instead.
-fs::path TemplateIndexFile(const fs::path& contentDir) {
+// The paths of the templates as the content build found them (or, by name, its pack of them):
+// beside the templates in an install, in the build tree's content folder beside the program
+// otherwise. None in a bare source tree, where every file is skimmed for its paths instead.
+fs::path TemplateIndexFile(const fs::path& contentDir,
+                           const char* name = engine::DataTemplates::IndexFileName) {
   std::error_code error;
-  const fs::path beside = contentDir / engine::DataTemplates::IndexFileName;
+  const fs::path beside = contentDir / name;
   if (fs::is_regular_file(beside, error)) return beside;
   if (ProgramDir().empty()) return {};
-  const fs::path built = ProgramDir() / "content" / engine::DataTemplates::IndexFileName;
+  const fs::path built = ProgramDir() / "content" / name;
   return fs::is_regular_file(built, error) ? built : fs::path();
 }
 
@@ -232,7 +233,9 @@ bool Load(const fs::path& contentDir, std::vector<std::string>* errors) {
   std::error_code listError;
   const fs::path templates = contentDir / "templates";
   if (fs::is_directory(templates, listError) &&
-      !engine::DataTemplates::IndexFolder(templates.string(), TemplateIndexFile(contentDir).string())) {
+      !engine::DataTemplates::IndexFolder(
+          templates.string(), TemplateIndexFile(contentDir).string(),
+          TemplateIndexFile(contentDir, engine::DataTemplates::PackFileName).string())) {
     Note(errors, "templates", "a template file under " + templates.string() + " was refused (see the log)");
     ok = false;
   }

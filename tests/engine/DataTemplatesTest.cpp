@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -628,6 +629,125 @@ TEST_F(DataTemplatesTest, AnIndexedFileIsTakenOnItsStampOnlyUntilItIsWritten) {
     EXPECT_EQ(c.paths, DataTemplates::Paths());
     EXPECT_TRUE(log.Lines().empty());
   }
+}
+
+// The content build's pack reads to what the JSON reads to, and is taken only for the texts it was
+// made from: a file changed since, or one whose templates extend or nest a changed file's, is
+// read from its JSON; a pack cut short or damaged anywhere is named in a line and read past,
+// never trusted nor read beyond its end.
+TEST_F(DataTemplatesTest, APackIsTakenWholeAndOnlyForTheTextsItWasMadeFrom) {
+  testsupport::TempDir dir;
+  const std::filesystem::path folder = dir.path() / "t";
+  std::filesystem::create_directories(folder);
+  const auto write = [](const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  };
+  const std::string b = R"({"templates": {
+    "DataTest/Wide": {"base": "DataTest/Exit", "components": [{"type": "BoxCollider", "fields": {"size": [9, 9, 9]}}]},
+    "DataTest/Nest": {"children": [{"name": "Inner", "template": "DataTest/BigExit", "position": [1, 2, 3]}]}}})";
+  const std::string indexFile = (dir.path() / "templates.index").string();
+  const std::string packFile = (dir.path() / "templates.pack").string();
+  write(folder / "a.json", kFixture);
+  write(folder / "b.json", b);
+  std::string index, pack;
+  ASSERT_TRUE(DataTemplates::WriteIndex(folder.string(), index));
+  ASSERT_TRUE(DataTemplates::WritePack(folder.string(), pack));
+  write(indexFile, index);
+
+  const std::vector<std::string> paths = {"DataTest/Exit", "DataTest/BigExit", "DataTest/Wide",
+                                          "DataTest/Nest"};
+  struct Read {
+    std::map<std::string, std::string> described;
+    std::set<std::string> packed;
+    std::vector<std::string> lines;
+  };
+  const auto read = [&](const std::string& withPack) {
+    DataTemplates::UnloadAll();
+    engine::LogCapture log;
+    EXPECT_TRUE(DataTemplates::IndexFolder(folder.string(), indexFile, withPack));
+    Read out;
+    for (const std::string& path : paths) {
+      EXPECT_NE(nullptr, engine::Instantiate(path)) << path;
+      bool packed = false;
+      out.described[path] = DataTemplates::Describe(path, &packed);
+      if (packed) out.packed.insert(path);
+    }
+    for (const auto& line : log.Lines()) out.lines.push_back(line.text);
+    return out;
+  };
+
+  const std::string changedA =
+      std::string(kFixture).replace(std::string(kFixture).find("[4, 4, 4]"), 9, "[5, 5, 5]");
+  const std::set<std::string> all(paths.begin(), paths.end());
+  const std::set<std::string> fromA = {"DataTest/Exit", "DataTest/BigExit"};
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::set<std::string> packed;
+    const char* line;  // what the one line says, if any
+  };
+  const Case cases[] = {
+      {"as written", [] {}, all, nullptr},
+      {"no pack", [&] { std::filesystem::remove(packFile); }, {}, nullptr},
+      {"a file changed since",
+       [&] { write(folder / "b.json", std::string(b).replace(b.find("9, 9, 9"), 7, "8, 8, 8")); }, fromA,
+       nullptr},
+      {"a file the other's templates extend and nest changed since",
+       [&] { write(folder / "a.json", changedA); },
+       {},
+       nullptr},
+      {"cut in its header", [&] { write(packFile, pack.substr(0, 10)); }, {}, "cut short in its header"},
+      {"cut in its directory",
+       [&] { write(packFile, pack.substr(0, 40)); },
+       {},
+       "cut short in its directory"},
+      {"cut in its last section",
+       [&] { write(packFile, pack.substr(0, pack.size() - 4)); },
+       {},
+       "past the pack's end"},
+      {"a byte changed in its directory",
+       [&] {
+         std::string damaged = pack;
+         damaged[40] ^= 1;
+         write(packFile, damaged);
+       },
+       {},
+       "damaged in its directory"},
+      {"a byte changed in its last section (b.json's)",
+       [&] {
+         std::string damaged = pack;
+         damaged[pack.size() - 2] ^= 1;
+         write(packFile, damaged);
+       },
+       fromA, "b.json: its section is damaged"},
+      {"not a pack", [&] { write(packFile, kFixture); }, {}, "is not a template pack"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(folder / "a.json", kFixture);
+    write(folder / "b.json", b);
+    write(packFile, pack);
+    c.change();
+    const Read json = read("");
+    const Read packed = read(packFile);
+    EXPECT_TRUE(json.packed.empty());
+    EXPECT_EQ(c.packed, packed.packed);
+    for (const std::string& path : paths)
+      EXPECT_TRUE(json.described.at(path) == packed.described.at(path)) << path;
+    if (!c.line) {
+      EXPECT_TRUE(packed.lines.empty()) << packed.lines.front();
+      continue;
+    }
+    ASSERT_EQ(1u, packed.lines.size());
+    EXPECT_NE(std::string::npos, packed.lines[0].find(packFile)) << packed.lines[0];
+    EXPECT_NE(std::string::npos, packed.lines[0].find(c.line)) << packed.lines[0];
+  }
+  // What a changed base reads to is its new text's, from the pack or not.
+  write(folder / "a.json", changedA);
+  write(packFile, pack);
+  read(packFile);
+  EXPECT_EQ(Vector3(5, 5, 5),
+            engine::Instantiate("DataTest/BigExit")->GetComponent<engine::BoxCollider>()->size);
 }
 
 // Parsing ahead changes nothing a build gives: each case builds (or refuses) the same with the

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Templates.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
@@ -72,6 +74,43 @@ TEST_F(TemplatesToolTest, TheContentsIndexHoldsWhatSkimmingFinds) {
     ++named;
   EXPECT_EQ(files, named);
   EXPECT_EQ(2, halvane::TemplatesTool::Run({"index", "--content", content.string()}));
+}
+
+// The pack the content build writes reads, for every shipped template, to the very node tree and
+// merged description its JSON reads to, and a start with it reads no template from JSON.
+TEST_F(TemplatesToolTest, EveryContentTemplateReadsFromThePackAsFromItsJson) {
+  const fs::path content = testsupport::SourceDir() / "content";
+  const std::string templates = (content / "templates").string();
+  testsupport::TempDir dir;
+  const fs::path indexFile = dir.path() / engine::DataTemplates::IndexFileName;
+  const fs::path packFile = dir.path() / "out" / engine::DataTemplates::PackFileName;
+  ASSERT_EQ(
+      0, halvane::TemplatesTool::Run({"index", "--content", content.string(), "--out", indexFile.string()}));
+  ASSERT_EQ(0,
+            halvane::TemplatesTool::Run({"pack", "--content", content.string(), "--out", packFile.string()}));
+  EXPECT_EQ(2, halvane::TemplatesTool::Run({"pack", "--content", content.string()}));
+
+  const auto readAll = [&](const std::string& pack, bool expectPacked) {
+    engine::DataTemplates::UnloadAll();
+    engine::LogCapture log;
+    EXPECT_TRUE(engine::DataTemplates::IndexFolder(templates, indexFile.string(), pack));
+    std::map<std::string, std::string> described;
+    const std::set<std::string> paths = engine::DataTemplates::Paths();
+    for (const std::string& path : paths) {
+      engine::TemplateRegistry::Global().MakeDeferred(path);
+      bool packed = !expectPacked;
+      described[path] = engine::DataTemplates::Describe(path, &packed);
+      EXPECT_FALSE(described[path].empty()) << path;
+      EXPECT_EQ(expectPacked, packed) << path;
+    }
+    for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
+    return described;
+  };
+  const auto fromJson = readAll("", false);
+  const auto fromPack = readAll(packFile.string(), true);
+  ASSERT_GE(fromJson.size(), 100u);
+  ASSERT_EQ(fromJson.size(), fromPack.size());
+  for (const auto& [path, description] : fromJson) EXPECT_TRUE(description == fromPack.at(path)) << path;
 }
 
 TEST_F(TemplatesToolTest, ABrokenFixtureFailsTheCheckAndTheCommand) {

@@ -110,7 +110,8 @@ Report CheckContent(const fs::path& contentDir) {
 
 namespace {
 
-int WriteIndexFile(const std::vector<std::string>& args) {
+// "index" or "pack": the file a start reads in place of skimming or parsing the templates.
+int WriteBuiltFile(const std::vector<std::string>& args) {
   fs::path content, out;
   for (size_t i = 1; i < args.size(); i += 2) {
     if (i + 1 < args.size() && args[i] == "--content") {
@@ -123,11 +124,11 @@ int WriteIndexFile(const std::vector<std::string>& args) {
     }
   }
   if (content.empty() || out.empty()) {
-    std::cerr << "halvane-templates: index needs --content and --out\n";
+    std::cerr << "halvane-templates: " << args[0] << " needs --content and --out\n";
     return 2;
   }
   std::string index, error;
-  if (!WriteIndex(content, index, &error)) {
+  if (!(args[0] == "pack" ? WritePack(content, index, &error) : WriteIndex(content, index, &error))) {
     std::cerr << "halvane-templates: " << error << "\n";
     return 1;
   }
@@ -157,10 +158,16 @@ bool WriteIndex(const fs::path& contentDir, std::string& index, std::string* err
   return engine::DataTemplates::WriteIndex((contentDir / "templates").string(), index, error);
 }
 
+bool WritePack(const fs::path& contentDir, std::string& pack, std::string* error) {
+  RegisterContentComponentTypes();
+  return engine::DataTemplates::WritePack((contentDir / "templates").string(), pack, error);
+}
+
 namespace {
 constexpr const char* Usage =
     "usage: halvane-templates check --content <dir> [--stamp <file>]\n"
     "       halvane-templates index --content <dir> --out <file>\n"
+    "       halvane-templates pack --content <dir> --out <file>\n"
     "       halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] "
     "[--tag NAME]\n";
 
@@ -182,7 +189,7 @@ bool WriteStamp(const fs::path& stamp, const Report& report) {
 int Run(const std::vector<std::string>& args) {
   fs::path content, stamp;
   if (!args.empty() && args[0] == "automate") return Automate(args);
-  if (!args.empty() && args[0] == "index") return WriteIndexFile(args);
+  if (!args.empty() && (args[0] == "index" || args[0] == "pack")) return WriteBuiltFile(args);
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::cout << Usage;
     return 0;

@@ -20,12 +20,15 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "engine/templates/ComponentTypes.h"
+#include "engine/templates/TemplateNodes.h"
+#include "engine/templates/TemplatePack.h"
 
 namespace engine {
 
@@ -33,35 +36,43 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct FieldDef {
-  std::string name;
-  // Copies of the type's setter and maker: a template keeps what it was read with, so a type
-  // registered again later (replacing its fields) leaves the templates already read whole.
-  ComponentTypes::Field field;
-  Json value;
-};
-struct ComponentDef {
-  std::string type;
-  std::function<Component*(GameObject&)> make;
-  bool enabled = true;
-  std::vector<FieldDef> fields;
-};
-struct Node {
-  std::string name;
-  std::string templatePath;  // a child that is another template
-  std::optional<int32_t> layer;
-  std::optional<std::string> tag;
-  bool active = true;
-  std::optional<Vector3> position, rotation, scale;
-  std::vector<ComponentDef> components;
-  std::vector<Node> children;
-};
+using template_nodes::ComponentDef;
+using template_nodes::FieldDef;
+using template_nodes::Node;
 
 // The merged description of every data template registered so far.
 std::map<std::string, Json, std::less<>>& Stored() {
   static std::map<std::string, Json, std::less<>> stored;
   return stored;
 }
+// The merged descriptions of templates read from the content build's pack, still encoded: most
+// are never extended by a file read later, so each is decoded into Stored() only when first asked.
+struct PackedBody {
+  std::shared_ptr<const std::string> section;  // holds the bytes body points into
+  std::string_view body;
+};
+std::map<std::string, PackedBody, std::less<>>& PackedBodies() {
+  static std::map<std::string, PackedBody, std::less<>> bodies;
+  return bodies;
+}
+// A stored description by path, decoding a packed one on first use; none when neither holds it.
+const Json* StoredBody(std::string_view path) {
+  if (auto it = Stored().find(path); it != Stored().end()) return &it->second;
+  const auto packed = PackedBodies().find(path);
+  if (packed == PackedBodies().end()) return nullptr;
+  std::optional<Json> body;
+  try {
+    body = template_pack::DecodeValue(packed->second.body);
+  } catch (const std::runtime_error& e) {
+    // Its section's hash was checked when read: only a fault of the writer ends here.
+    WriteLog(LogLevel::Error, "DataTemplates: the packed description of '" + packed->first + "' " + e.what());
+  }
+  const std::string key = packed->first;
+  PackedBodies().erase(packed);
+  if (!body) return nullptr;
+  return &Stored().insert_or_assign(key, std::move(*body)).first->second;
+}
+
 std::set<std::string>& StoredPaths() {
   static std::set<std::string> paths;
   return paths;
@@ -80,7 +91,7 @@ class Loader {
   std::optional<Fault> Run() {
     for (const auto& [path, body] : templates_.items()) {
       if (path.empty()) return Fault{path, "", "empty template path"};
-      if (Stored().count(path) || TemplateRegistry::Global().Contains(path)) {
+      if (Stored().count(path) || PackedBodies().count(path) || TemplateRegistry::Global().Contains(path)) {
         return Fault{path, "", "path defined twice"};
       }
       if (!body.is_object()) return Fault{path, "", "template is not an object"};
@@ -103,6 +114,10 @@ class Loader {
 
   // The merged descriptions, handed over once the run checked out (the nodes keep their own).
   std::map<std::string, Json> TakeResolved() { return std::move(resolved_); }
+  const std::map<std::string, Json>& resolved() const { return resolved_; }
+  // The templates of other files the run looked at (bases, nested templates): what the result
+  // depends on beyond this file's text.
+  const std::set<std::string>& used() const { return used_; }
   const std::map<std::string, std::shared_ptr<const Node>>& nodes() const { return nodes_; }
 
  private:
@@ -113,8 +128,9 @@ class Loader {
 
   const Json* Lookup(std::string_view path) const {
     if (auto it = resolved_.find(std::string(path)); it != resolved_.end()) return &it->second;
-    if (auto it = Stored().find(path); it != Stored().end()) return &it->second;
-    return nullptr;
+    const Json* stored = StoredBody(path);
+    if (stored) used_.emplace(path);
+    return stored;
   }
 
   // A base in another file that is known but not yet read is read now.
@@ -401,6 +417,7 @@ class Loader {
   const Json& templates_;
   std::map<std::string, Json> resolved_;
   std::map<std::string, std::shared_ptr<const Node>> nodes_;
+  mutable std::set<std::string> used_;
   Fault fault_;
 };
 
@@ -641,6 +658,40 @@ bool DataTemplates::Check(std::string_view text, std::string_view source, std::s
 
 namespace {
 
+// The node trees registered, by path, for DataTemplates::Describe; with whether from a pack.
+std::map<std::string, std::pair<std::shared_ptr<const Node>, bool>, std::less<>>& NodesByPath() {
+  static std::map<std::string, std::pair<std::shared_ptr<const Node>, bool>, std::less<>> nodes;
+  return nodes;
+}
+
+// Registers a template's node tree under its path.
+void RegisterNode(const std::string& path, std::shared_ptr<const Node> node, bool fromPack = false) {
+  NodesByPath().insert_or_assign(path, std::pair(node, fromPack));
+  TemplateRegistry::Global().Register(path, [node](GameObject& root) {
+    std::vector<PendingField> pending;
+    std::vector<GameObject*> inactive;
+    BuildNode(*node, root, pending, inactive);
+    // References and the rest of the fields once the whole tree stands.
+    const FieldContext context{&root};
+    for (const PendingField& p : pending) p.field->field.set(*p.component, p.field->value, context);
+    for (GameObject* o : inactive) o->SetActive(false);
+    if (!node->active) root.SetActive(false);
+  });
+}
+
+// What DataTemplates::WritePack gathers while it loads the folder: per file accepted, what its
+// read produced and the other templates it looked at.
+struct CapturedFile {
+  std::string source;
+  std::map<std::string, Json> merged;
+  std::map<std::string, std::shared_ptr<const Node>> nodes;
+  std::set<std::string> used;
+};
+std::vector<CapturedFile>*& Capture() {
+  static std::vector<CapturedFile>* capture = nullptr;
+  return capture;
+}
+
 // One file's templates parsed and resolved once, then registered; a file that is refused changes
 // nothing, and says why only when asked (a folder's first passes try files whose bases may load later).
 bool LoadParsed(Json& doc, const std::optional<Fault>& parseFault, std::string_view source, bool report) {
@@ -653,24 +704,14 @@ bool LoadParsed(Json& doc, const std::optional<Fault>& parseFault, std::string_v
     if (report) Report(source, *fault);
     return false;
   }
+  if (Capture())
+    Capture()->push_back(CapturedFile{std::string(source), loader.resolved(), loader.nodes(), loader.used()});
   for (auto& [path, merged] : loader.TakeResolved()) {
     StoredPaths().insert(path);
+    PackedBodies().erase(path);
     Stored().insert_or_assign(path, std::move(merged));
   }
-  for (const auto& entry : loader.nodes()) {
-    // A named copy of the node handle: clang 14 cannot capture a structured binding.
-    const auto node = entry.second;
-    TemplateRegistry::Global().Register(entry.first, [node](GameObject& root) {
-      std::vector<PendingField> pending;
-      std::vector<GameObject*> inactive;
-      BuildNode(*node, root, pending, inactive);
-      // References and the rest of the fields once the whole tree stands.
-      const FieldContext context{&root};
-      for (const PendingField& p : pending) p.field->field.set(*p.component, p.field->value, context);
-      for (GameObject* o : inactive) o->SetActive(false);
-      if (!node->active) root.SetActive(false);
-    });
-  }
+  for (const auto& [path, node] : loader.nodes()) RegisterNode(path, node);
   return true;
 }
 
@@ -704,6 +745,10 @@ struct DeferredFile {
   std::string source;
   std::vector<std::string> paths;
   std::shared_ptr<ParsedAhead> ahead;  // set once the file is asked for ahead (DataTemplates::Prefetch)
+  // The content build's pack when it holds this file as it stood at the index (and the files it
+  // was resolved against too), with the file's name there.
+  std::shared_ptr<const template_pack::Directory> pack;
+  std::string packName;
 };
 
 // The deferred files by the paths they hold, for DataTemplates::Prefetch; a file read already
@@ -743,6 +788,37 @@ bool TakeParsedAhead(ParsedAhead& ahead, const std::string& text, Json& doc, std
   return true;
 }
 
+// The file's templates from the pack, when the pack holds them for this very text; false (the
+// JSON is read instead) when the file changed since the build or its section does not read, the
+// latter with a line.
+bool LoadPacked(const DeferredFile& file, const std::vector<std::string>& paths, const std::string& text) {
+  const auto entry = file.pack->files.find(file.packName);
+  if (entry == file.pack->files.end() || entry->second.size != text.size() ||
+      entry->second.hash != template_pack::TextHash(text))
+    return false;
+  std::shared_ptr<const std::string> section;
+  std::vector<template_pack::PackedTemplate> templates;
+  std::string error;
+  if (!template_pack::ReadSection(*file.pack, file.packName, section, templates, error)) {
+    WriteLog(LogLevel::Warning, "DataTemplates: " + error + "; reading " + file.source);
+    return false;
+  }
+  std::set<std::string> packed;
+  for (const template_pack::PackedTemplate& t : templates) packed.insert(t.path);
+  if (packed != std::set<std::string>(paths.begin(), paths.end())) {
+    WriteLog(LogLevel::Warning, "DataTemplates: the template pack " + file.pack->packPath +
+                                    " holds other paths for " + file.source +
+                                    " than its index; reading the file");
+    return false;
+  }
+  for (template_pack::PackedTemplate& t : templates) {
+    StoredPaths().insert(t.path);
+    PackedBodies().insert_or_assign(t.path, PackedBody{section, t.merged});
+    RegisterNode(t.path, std::make_shared<const Node>(std::move(t.node)), true);
+  }
+  return true;
+}
+
 void MakeDeferredFile(DeferredFile& file) {
   if (file.paths.empty()) return;  // read already (or being read)
   const std::vector<std::string> paths = std::move(file.paths);
@@ -752,9 +828,14 @@ void MakeDeferredFile(DeferredFile& file) {
   for (const std::string& path : paths) {
     TemplateRegistry::Global().Unregister(path);
     StoredPaths().erase(path);
+    NodesByPath().erase(path);
   }
   std::string text;
   const bool read = ReadWholeFile(file.source, text);
+  if (read && file.pack && LoadPacked(file, paths, text)) {
+    file.ahead.reset();
+    return;
+  }
   Json doc;
   std::optional<Fault> fault;
   const bool parsed = read && file.ahead && TakeParsedAhead(*file.ahead, text, doc, fault);
@@ -1042,31 +1123,9 @@ std::optional<std::vector<std::string>> SkimTemplateFile(const std::string& text
   return paths;
 }
 
-// A hash of a template file's text, eight bytes at a time: the index is trusted for a file only
-// while its text is the one the index was made from.
-uint64_t TemplateTextHash(std::string_view text) {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  uint64_t hash = 0xC2B2AE3D27D4EB4Full ^ (text.size() * kMul);
-  auto mix = [&](uint64_t word) {
-    hash ^= word * 0xFF51AFD7ED558CCDull;
-    hash = ((hash << 29) | (hash >> 35)) * kMul;
-  };
-  size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, 8);
-    mix(word);
-  }
-  if (at < text.size()) {
-    uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, text.size() - at);
-    mix(word ^ 0x80);
-  }
-  hash ^= hash >> 31;
-  hash *= 0xD6E8FEB86659FD93ull;
-  hash ^= hash >> 32;
-  return hash;
-}
+// A hash of a template file's text: the index is trusted for a file only while its text is the
+// one the index was made from.
+uint64_t TemplateTextHash(std::string_view text) { return template_pack::TextHash(text); }
 
 constexpr std::string_view kTemplateIndexHeader = "halvane-templates-index 2";
 // The last line: an index cut short at a line's end does not read as an index of fewer files.
@@ -1190,7 +1249,8 @@ std::optional<TemplateIndex> ParseTemplateIndex(std::string_view text) {
   return index;
 }
 
-bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
+bool IndexFolderWith(const std::string& folder, const TemplateIndex* index,
+                     const std::shared_ptr<const template_pack::Directory>& pack) {
   std::vector<std::string> names;
   const bool listed = ListFolder(folder, names);
   // Per file, the paths it is deferred by (from the index while its text is the one indexed,
@@ -1198,6 +1258,7 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
   struct Seen {
     std::optional<std::vector<std::string>> paths;
     std::string text;
+    std::optional<std::pair<uint64_t, uint64_t>> sizeAndHash;  // when known (indexed or hashed)
   };
   std::vector<Seen> seen(names.size());
   const auto indexed = [&](size_t i) -> const IndexedTemplateFile* {
@@ -1209,7 +1270,8 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
       names,
       [&](size_t i, const std::string& text) {
         const IndexedTemplateFile* known = indexed(i);
-        if (known && (known->size != text.size() || known->hash != TemplateTextHash(text))) known = nullptr;
+        if (known || pack) seen[i].sizeAndHash.emplace(text.size(), TemplateTextHash(text));
+        if (known && std::pair(known->size, known->hash) != seen[i].sizeAndHash) known = nullptr;
         seen[i].paths = known ? known->paths : SkimTemplateFile(text);
         if (!seen[i].paths) seen[i].text = text;
       },
@@ -1218,9 +1280,29 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
         const IndexedTemplateFile* known = indexed(i);
         if (!known || !known->stamp || !known->paths || StampOf(names[i]) != known->stamp) return false;
         seen[i].paths = known->paths;
+        seen[i].sizeAndHash.emplace(known->size, known->hash);
         return true;
       });
   bool readAll = listed;
+  // The files whose text is the one the pack was made from; a file is taken from the pack only
+  // when it and every file it was resolved against are.
+  std::map<std::string, bool, std::less<>> packCurrent;
+  if (pack) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string name = IndexName(names[i], folder);
+      const auto packed = pack->files.find(name);
+      packCurrent[name] = read[i] && packed != pack->files.end() && seen[i].sizeAndHash &&
+                          *seen[i].sizeAndHash == std::pair(packed->second.size, packed->second.hash);
+    }
+  }
+  const auto takenFromPack = [&](const std::string& name) {
+    if (!pack || !packCurrent[name]) return false;
+    for (const std::string& use : pack->files.at(name).uses) {
+      const auto current = packCurrent.find(use);
+      if (current == packCurrent.end() || !current->second) return false;
+    }
+    return true;
+  };
   // A file whose paths cannot be skimmed, or that would define a path twice, is read at once, so
   // it is refused now with the line it always had.
   std::vector<std::pair<std::string, std::string>> now;
@@ -1233,7 +1315,7 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
     std::optional<std::vector<std::string>>& paths = seen[i].paths;
     if (paths) {
       for (const std::string& path : *paths) {
-        if (Stored().count(path) || TemplateRegistry::Global().Contains(path)) {
+        if (Stored().count(path) || PackedBodies().count(path) || TemplateRegistry::Global().Contains(path)) {
           paths.reset();
           break;
         }
@@ -1249,7 +1331,12 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
       now.emplace_back(std::move(names[i]), std::move(seen[i].text));
       continue;
     }
-    auto deferred = std::make_shared<DeferredFile>(DeferredFile{names[i], std::move(*paths), nullptr});
+    auto deferred =
+        std::make_shared<DeferredFile>(DeferredFile{names[i], std::move(*paths), nullptr, nullptr, {}});
+    if (std::string name = IndexName(names[i], folder); takenFromPack(name)) {
+      deferred->pack = pack;
+      deferred->packName = std::move(name);
+    }
     for (const std::string& path : deferred->paths) {
       DeferredByPath().insert_or_assign(path, deferred);
       StoredPaths().insert(path);
@@ -1261,9 +1348,12 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index) {
 
 }  // namespace
 
-bool DataTemplates::IndexFolder(const std::string& folder) { return IndexFolderWith(folder, nullptr); }
+bool DataTemplates::IndexFolder(const std::string& folder) {
+  return IndexFolderWith(folder, nullptr, nullptr);
+}
 
-bool DataTemplates::IndexFolder(const std::string& folder, const std::string& indexFile) {
+bool DataTemplates::IndexFolder(const std::string& folder, const std::string& indexFile,
+                                const std::string& packFile) {
   std::optional<TemplateIndex> index;
   std::error_code ec;
   if (!indexFile.empty() && std::filesystem::is_regular_file(indexFile, ec)) {
@@ -1275,7 +1365,14 @@ bool DataTemplates::IndexFolder(const std::string& folder, const std::string& in
     if (!index)
       WriteLog(LogLevel::Warning, "DataTemplates: the index " + indexFile + " does not read; skimming");
   }
-  return IndexFolderWith(folder, index ? &*index : nullptr);
+  std::shared_ptr<const template_pack::Directory> pack;
+  if (!packFile.empty() && std::filesystem::is_regular_file(packFile, ec)) {
+    std::string error;
+    pack = template_pack::ReadDirectory(packFile, error);
+    // The JSON gives the same templates, only later.
+    if (!pack) WriteLog(LogLevel::Warning, "DataTemplates: " + error + "; reading the templates' JSON");
+  }
+  return IndexFolderWith(folder, index ? &*index : nullptr, pack);
 }
 
 bool DataTemplates::WriteIndex(const std::string& folder, std::string& index, std::string* error) {
@@ -1316,6 +1413,54 @@ bool DataTemplates::WriteIndex(const std::string& folder, std::string& index, st
   return true;
 }
 
+bool DataTemplates::WritePack(const std::string& folder, std::string& pack, std::string* error) {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (!ReadFolder(folder, files)) {
+    if (error) *error = "cannot read every template file under " + folder;
+    return false;
+  }
+  std::map<std::string, std::pair<uint64_t, uint64_t>> sizeAndHash;
+  for (const auto& [file, text] : files)
+    sizeAndHash.emplace(file, std::pair(text.size(), TemplateTextHash(text)));
+  UnloadAll();
+  std::vector<CapturedFile> captured;
+  Capture() = &captured;
+  const bool loaded = LoadInOrder(std::move(files));
+  Capture() = nullptr;
+  if (!loaded) {
+    if (error) *error = "a template file under " + folder + " was refused (see the log)";
+    return false;
+  }
+  // Which file holds each path, and per file every file it depends on, through the files it
+  // looked at in turn (they were read before it).
+  std::map<std::string, std::string> fileOf;
+  std::map<std::string, std::set<std::string>> uses;
+  for (const CapturedFile& file : captured) {
+    for (const auto& [path, node] : file.nodes) fileOf.emplace(path, file.source);
+    std::set<std::string>& mine = uses[file.source];
+    for (const std::string& path : file.used) {
+      const auto holder = fileOf.find(path);
+      if (holder == fileOf.end() || holder->second == file.source) continue;
+      mine.insert(holder->second);
+      const std::set<std::string>& theirs = uses[holder->second];
+      mine.insert(theirs.begin(), theirs.end());
+    }
+  }
+  std::sort(captured.begin(), captured.end(),
+            [](const CapturedFile& a, const CapturedFile& b) { return a.source < b.source; });
+  std::vector<template_pack::FileToPack> toPack;
+  for (const CapturedFile& file : captured) {
+    template_pack::FileToPack& out = toPack.emplace_back();
+    out.name = IndexName(file.source, folder);
+    std::tie(out.size, out.hash) = sizeAndHash.at(file.source);
+    for (const std::string& use : uses[file.source]) out.uses.push_back(IndexName(use, folder));
+    for (const auto& [path, node] : file.nodes)
+      out.templates.push_back({path, &file.merged.at(path), node.get()});
+  }
+  pack = template_pack::Write(toPack);
+  return true;
+}
+
 void DataTemplates::Prefetch(const std::vector<std::string>& paths) {
   std::vector<std::pair<std::string, std::shared_ptr<ParsedAhead>>> files;
   for (const std::string& path : paths) {
@@ -1324,6 +1469,7 @@ void DataTemplates::Prefetch(const std::vector<std::string>& paths) {
     // Read already, asked for already, or no longer the file that holds the path.
     if (!file || file->ahead || std::find(file->paths.begin(), file->paths.end(), path) == file->paths.end())
       continue;
+    if (file->pack) continue;  // read from the pack, with no parse to do ahead
     file->ahead = std::make_shared<ParsedAhead>();
     files.emplace_back(file->source, file->ahead);
   }
@@ -1363,10 +1509,20 @@ void DataTemplates::Prefetch(const std::vector<std::string>& paths) {
 
 const std::set<std::string>& DataTemplates::Paths() { return StoredPaths(); }
 
+std::string DataTemplates::Describe(std::string_view path, bool* fromPack) {
+  const auto it = NodesByPath().find(path);
+  const Json* merged = it == NodesByPath().end() ? nullptr : StoredBody(path);
+  if (!merged) return {};
+  if (fromPack) *fromPack = it->second.second;
+  return template_pack::EncodeNode(*it->second.first) + template_pack::EncodeValue(*merged);
+}
+
 void DataTemplates::UnloadAll() {
   for (const std::string& path : StoredPaths()) TemplateRegistry::Global().Unregister(path);
   StoredPaths().clear();
   Stored().clear();
+  PackedBodies().clear();
+  NodesByPath().clear();
   DeferredByPath().clear();
 }
 

@@ -53,7 +53,12 @@ class DataTemplates {
   // system's stamp of it is the one the index holds); every other file, and every
   // file when the index is missing or unreadable, is skimmed as above. The outcome is the same
   // either way; the index only spares a start the skim.
-  static bool IndexFolder(const std::string& folder, const std::string& indexFile);
+  // With packFile (the content build's WritePack), a file the pack holds for its very text (and
+  // for that of every file it was resolved against) is read from there when first built: its
+  // templates merged and typed already, no JSON parsed. A pack that is missing, damaged or of
+  // other texts changes only where the templates are read from: a damaged one is named in a line.
+  static bool IndexFolder(const std::string& folder, const std::string& indexFile,
+                          const std::string& packFile = {});
   // Reads and parses the files that hold these indexed, not yet read templates on a thread of
   // its own, in the order given, while the caller goes on: a start names the screens it shows
   // first, whose parse then no longer waits in its frames. A hint only: what a build gives stays
@@ -65,8 +70,18 @@ class DataTemplates {
   static bool WriteIndex(const std::string& folder, std::string& index, std::string* error = nullptr);
   // The name the content build gives the index, beside the templates folder.
   static constexpr const char* IndexFileName = "templates.index";
+  // The pack of every *.json under folder (engine/templates/TemplatePack.h): loads the folder in
+  // place of the data templates registered (as LoadFolder does, and leaves them so) to take each
+  // file's templates as read. False (error says why) when a file does not read or is refused.
+  static bool WritePack(const std::string& folder, std::string& pack, std::string* error = nullptr);
+  // The name the content build gives the pack, beside the index.
+  static constexpr const char* PackFileName = "templates.pack";
   // The paths registered from data, for checks and for a reload.
   static const std::set<std::string>& Paths();
+  // A template read already, for checks: its node tree and merged description in the pack's
+  // encoding (equal for two reads exactly when they build and extend the same), and whether it
+  // was read from a pack; empty when the path is not read (yet).
+  static std::string Describe(std::string_view path, bool* fromPack = nullptr);
   // Unregisters every data template.
   static void UnloadAll();
   // Parses and checks a file against what is registered without registering anything; the
