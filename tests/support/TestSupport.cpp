@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -63,6 +64,13 @@ std::filesystem::path SourceDir() {
   const char* dir = std::getenv("HALVANE_SOURCE_DIR");
   if (dir) return dir;
   return HALVANE_SOURCE_DIR_DEFAULT;
+}
+
+std::string SourceText(const std::filesystem::path& relative) {
+  std::ifstream in(SourceDir() / relative, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::vector<std::string> StageLines(const std::string& text) {

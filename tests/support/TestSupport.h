@@ -28,6 +28,8 @@ class TempDir {
 
 // The repository root, for tests that read committed fixtures or content.
 std::filesystem::path SourceDir();
+// The text of a committed file, by its path under the repository root; empty when it does not read.
+std::string SourceText(const std::filesystem::path& relative);
 
 // What a `--test-stage` run printed from its first "Stage: " line on, without the engine's log
 // lines ("E ", "W ", "I ").

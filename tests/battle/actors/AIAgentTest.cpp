@@ -2,10 +2,8 @@
 // graph running on an actor's hooks.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "battle/actors/AIAgent.h"
 #include "battle/actors/ScriptedAIActor.h"
@@ -23,12 +21,7 @@ using State = AIActor::State;
 
 namespace {
 
-std::string GraphText() {
-  std::ifstream in(testsupport::SourceDir() / "content/ai/AIActorGraph.json");
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string GraphText() { return testsupport::SourceText("content/ai/AIActorGraph.json"); }
 
 class Agent : public ::testing::Test {
  protected:

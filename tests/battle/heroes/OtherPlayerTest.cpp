@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
-#include <sstream>
 
 #include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroFixture.h"
@@ -360,12 +358,9 @@ TEST_F(AIHero, WithoutMasterOrEnemiesAnAllyStandsBy) {
 // other frame.
 TEST_F(AIHero, AnAllyWithoutAMasterKeepsAfterTheEnemyItSeesUnderTheGamesGraph) {
   OtherPlayer* hero = ReadyAlly();
-  std::ifstream in(testsupport::SourceDir() / "content/ai/AIActorGraph.json");
-  std::stringstream graph;
-  graph << in.rdbuf();
   auto* agent = hero->transform()->Find("AIAgent")->gameObject()->GetComponent<AIAgent>();
   ASSERT_NE(agent, nullptr);
-  ASSERT_TRUE(agent->SetGraphJson(graph.str()));
+  ASSERT_TRUE(agent->SetGraphJson(testsupport::SourceText("content/ai/AIActorGraph.json")));
   hero->EnableAIAgent(false);
   hero->aiAgent = agent;
   hero->sight = 100;  // squared, as held

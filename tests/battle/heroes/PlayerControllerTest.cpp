@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "battle/actors/AIAgent.h"
 #include "battle/heroes/HeroFixture.h"
@@ -88,12 +86,9 @@ TEST_F(HeroControl, WithNoEnemyCombatWalksToTheRoomExitAndNoneStands) {
 // lost again at every step while the hero stands waiting for a shot it cannot take: the first step
 // that finds no enemy in reach serves the ask.
 TEST_F(HeroControl, AfterASkillAutoMoveStillWalksToAnEnemyStandingOutOfReach) {
-  std::ifstream in(testsupport::SourceDir() / "content/ai/AIActorGraph.json");
-  std::stringstream graph;
-  graph << in.rdbuf();
   auto* agent = hero->transform()->Find("AIAgent")->gameObject()->GetComponent<AIAgent>();
   ASSERT_NE(agent, nullptr);
-  ASSERT_TRUE(agent->SetGraphJson(graph.str()));
+  ASSERT_TRUE(agent->SetGraphJson(testsupport::SourceText("content/ai/AIActorGraph.json")));
   hero->aiAgent = agent;
   hero->isAlive = true;
   hero->isActive = true;
