@@ -569,18 +569,22 @@ Vector3 AvoidAllInReach(const std::vector<engine::AvoidanceAgent*>& all, size_t 
 // packed closer than the cells the nearest are looked for in (so that the nearest of an agent near
 // its cell's edge are across it), and on a lattice, where many are exactly as far as the last one
 // avoided and the one enabled first must win each tie wherever the search of the nearest stops.
+// A room's few agents are looked for without the grid: the same, packed and on a lattice.
 TEST_F(PathGridScanTest, ACrowdAvoidsTheOthersInReachAndWhenPackedTheNearest) {
   constexpr size_t kCap = engine::AvoidanceWorld::kMostNeighbours;
   const struct {
     float halfWidth;
-    bool lattice;  // 11 rows of 11 half a metre apart, the targets still within halfWidth
-  } crowds[] = {{40.0f, false}, {6.0f, false}, {2.5f, false}, {6.0f, true}};
+    bool lattice;  // rows of 11 half a metre apart, the targets still within halfWidth
+    int count;
+  } crowds[] = {{40.0f, false, 120}, {6.0f, false, 120}, {2.5f, false, 120},
+                {6.0f, true, 120},   {1.5f, false, 24},  {6.0f, true, 30}};
   for (const auto& crowd : crowds) {
-    SCOPED_TRACE(testing::Message() << crowd.halfWidth << (crowd.lattice ? " on a lattice" : ""));
+    SCOPED_TRACE(testing::Message() << crowd.count << " agents, " << crowd.halfWidth
+                                    << (crowd.lattice ? " on a lattice" : ""));
     std::mt19937 random(11);
     std::uniform_real_distribution<float> place(-crowd.halfWidth, crowd.halfWidth);
     std::vector<engine::AvoidanceAgent*> agents;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < crowd.count; ++i) {
       engine::GameObject* o = engine::GameObject::Create("Agent");
       const Vector3 at = crowd.lattice ? Vector3(0.5f * static_cast<float>(i % 11 - 5), 0,
                                                  0.5f * static_cast<float>(i / 11 - 5))
@@ -609,7 +613,7 @@ TEST_F(PathGridScanTest, ACrowdAvoidsTheOthersInReachAndWhenPackedTheNearest) {
       const Vector3 alone = AvoidAllInReach(agents, i, before, 0.05f, 0);
       turned += alone.x != expected.x || alone.z != expected.z;
     }
-    EXPECT_GT(turned, 10) << "too few agents turned for the crowd to show anything";
+    EXPECT_GT(turned, crowd.count / 12) << "too few agents turned for the crowd to show anything";
     for (auto* a : agents) engine::Destroy(a->gameObject());
     host.Step();
   }

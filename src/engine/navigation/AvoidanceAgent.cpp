@@ -97,6 +97,10 @@ int32_t CellOf(float along, float from, float cell, int32_t cells) {
   return static_cast<int32_t>(at);
 }
 
+// Up to this many live agents, each agent's neighbours are looked for among every one of them
+// rather than in a grid.
+constexpr size_t kReadAllUpTo = 32;
+
 // Past this many cells per agent the cells grow: a grid is never much larger than its crowd.
 constexpr int64_t kCellsPerAgent = 4;
 // How many agents a cell holds on average over the crowd's extent, where the reach allows.
@@ -290,12 +294,15 @@ void AvoidanceWorld::Step(float dt) {
         const AvoidanceAgent* b = live[ib];
         return b != a && b->radius > 0 && (a->collidesWith & b->layer) != 0 && !(d2 > reach2);
       };
-      if (std::isfinite(reach2)) {
+      if (std::isfinite(reach2) && live.size() > kReadAllUpTo) {
         Grid& grid = grids[plane];
         if (!grid.built) Build(grid, a->plane, longest[plane], placed);
         InReach(grid, pa, a->neighbourDistance, cap, takes, inReach);
       } else {
-        // A reach without bound (or not a number, which no distance exceeds) takes every agent.
+        // A reach without bound (or not a number, which no distance exceeds) takes every agent, and
+        // so does a small crowd: reading each of a room's few agents costs less than the grid's
+        // rings, which an agent with fewer than the cap in reach reads to the end of its reach.
+        // The cap nearest are then chosen below as from the grid's, so the neighbours are the same.
         inReach.clear();
         for (uint32_t ib = 0; ib < live.size(); ++ib) {
           const float d2 = (a->Flat(placed[ib]) - pa).sqrMagnitude();
