@@ -21,13 +21,19 @@ constexpr float FullReach = 1000;
 void ExitWalk::Step() {
   const StageManager* owner = StageManager::Current();
   InGame* game = InGame::Instance();
+  const bool cleared = owner && owner->StageProgressCondition == GameDefine::StageProgressCondition::Clear;
+  // The way out is looked up only once the room is cleared: while it is fought, every frame would
+  // walk the room's tiles for an exit nobody walks to.
+  if (!cleared || !game || game->IsTransiting()) {
+    Release();
+    return;
+  }
   StageMap* room = StageManager::CurrentMap();
   const AIActor* hero = InGame::player();
-  const bool cleared = owner && owner->StageProgressCondition == GameDefine::StageProgressCondition::Clear;
   const base::Vector3 exit = room ? room->GetOutPosition() : base::Vector3{};
   base::Vector3 way = hero && hero->transform() ? exit - hero->transform()->position() : base::Vector3{};
   way.y = 0;
-  if (!cleared || !game || game->IsTransiting() || exit == base::Vector3::zero() || way.sqrMagnitude() <= 0) {
+  if (exit == base::Vector3::zero() || way.sqrMagnitude() <= 0) {
     Release();
     return;
   }
