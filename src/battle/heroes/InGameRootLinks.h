@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,24 @@ class InGameRootLink {
   virtual ~InGameRootLink() = default;
 
   // The running root; none between stages (or while the hub's slot holds another kind of root).
-  static InGameRootLink* Running() { return dynamic_cast<InGameRootLink*>(InGameLink::Instance()); }
+  static InGameRootLink* Running() {
+    InGameLink* link = InGameLink::Instance();
+    if (!link) return nullptr;
+    // The cast across the root's bases walks its class's tree, and the heroes' and the HUD's
+    // updates ask for the root thousands of times a stage. One object of one class always casts to
+    // the same place, so the last answer stands while the slot holds an object of the same class at
+    // the same address (one made where another of its class stood casts as that one did).
+    thread_local const InGameLink* castFrom = nullptr;
+    thread_local const std::type_info* castType = nullptr;
+    thread_local InGameRootLink* castTo = nullptr;
+    const std::type_info& type = typeid(*link);
+    if (link != castFrom || type != *castType) {
+      castTo = dynamic_cast<InGameRootLink*>(link);
+      castFrom = link;
+      castType = &type;
+    }
+    return castTo;
+  }
 
   // The team and leader of the party the running stage spawns, kept class-wide as the party
   // manager sets them before the root exists.

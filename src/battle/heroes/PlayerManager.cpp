@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "base/Format.h"
 #include "base/Quaternion.h"
@@ -40,7 +41,11 @@ std::vector<int32_t> Team() {
 
 PlayerManager* PlayerManager::Current() {
   if (InGameRootLink* root = InGameRootLink::Running()) {
-    if (auto* own = dynamic_cast<PlayerManager*>(root->PlayerManagerSlot().Get())) return own;
+    // The slot holds this very class: its type is compared before the general cast, which walks the
+    // type's tree, as the heroes' updates and the HUD ask for the party every frame.
+    PlayerManagerLink* slot = root->PlayerManagerSlot().Get();
+    if (slot && typeid(*slot) == typeid(PlayerManager)) return static_cast<PlayerManager*>(slot);
+    if (auto* own = dynamic_cast<PlayerManager*>(slot)) return own;
   }
   return registered;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "base/Format.h"
@@ -113,7 +114,10 @@ void StageManager::RegisterTemplate() {
 
 StageManager* StageManager::Current() {
   if (InGame* root = InGame::Instance()) {
-    if (auto* mine = dynamic_cast<StageManager*>(root->stageManager.Get())) return mine;
+    // As InGame::Instance: the slot's own class is compared before the general cast.
+    StageManagerLink* slot = root->stageManager.Get();
+    if (slot && typeid(*slot) == typeid(StageManager)) return static_cast<StageManager*>(slot);
+    if (auto* mine = dynamic_cast<StageManager*>(slot)) return mine;
   }
   return registered;
 }

@@ -145,6 +145,30 @@ TEST_F(InGameTest, CreationTakesTheObjectOfItsOwnNameAndMakesAHubWhenNoneExists)
   engine::TemplateRegistry::Global().Unregister(CoreTemplatePath);
 }
 
+// The heroes' layer reaches the running root through its own link, a cast across the root's bases
+// kept while the slot holds the same object: it follows the slot from root to root, to a root of
+// another class, and to none.
+TEST_F(InGameTest, TheRootLinkFollowsTheRunningRootFromRootToRootAndToNone) {
+  EXPECT_EQ(nullptr, InGameRootLink::Running());
+  InGame* first = MakeRoot();
+  EXPECT_EQ(static_cast<InGameRootLink*>(first), InGameRootLink::Running());
+  InGame* second = MakeRoot();
+  InGameLink::SetInstance(second);
+  EXPECT_EQ(static_cast<InGameRootLink*>(second), InGameRootLink::Running());
+  InGameLink::SetInstance(first);
+  EXPECT_EQ(static_cast<InGameRootLink*>(first), InGameRootLink::Running());
+  engine::GameObject* plain = engine::GameObject::Create("PlainRoot");
+  auto* other = plain->AddComponent<InGame>();
+  InGameLink::SetInstance(other);
+  EXPECT_EQ(static_cast<InGameRootLink*>(other), InGameRootLink::Running());
+  InGameLink::SetInstance(nullptr);
+  EXPECT_EQ(nullptr, InGameRootLink::Running());
+  InGameLink::SetInstance(first);
+  engine::Destroy(first->gameObject());
+  host.Step();
+  EXPECT_EQ(nullptr, InGameRootLink::Running());
+}
+
 // ---- the monsters' view of the stage and the aggro records ----
 TEST_F(InGameTest, TheRunningRootAnswersTheMonstersAndKeepsTheAggroRecords) {
   ASSERT_EQ(nullptr, MonsterStageLinks::stage);
