@@ -23,10 +23,11 @@ float Octile(GridCell a, GridCell b) {
 }
 
 // Min-heap order: lower f, then lower h, then found earlier.
-bool Later(const auto& a, const auto& b) {
-  if (a.f != b.f) return a.f > b.f;
-  if (a.h != b.h) return a.h > b.h;
-  return a.order > b.order;
+bool Later(const auto& a, const auto& b) { return a.fh != b.fh ? a.fh > b.fh : a.order > b.order; }
+
+// f and h as an open cell holds them (see PathGrid::Open).
+uint64_t PackFH(float f, float h) {
+  return uint64_t{std::bit_cast<uint32_t>(f)} << 32 | std::bit_cast<uint32_t>(h);
 }
 }  // namespace
 
@@ -393,7 +394,7 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
   visit(startIndex);
   g_[startIndex] = 0;
   const float h0 = Octile(start, goal);
-  open_.push_back({h0, h0, order++, startIndex});
+  open_.push_back({PackFH(h0, h0), order++, startIndex});
   int32_t best = startIndex;
   float bestH = h0, bestG = 0;
   // A goal outside the start's region: the answer is the nearest of the region's cells to it, so
@@ -443,16 +444,16 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
     closed_[i] = 1;
     const GridCell c{i % w - 1, i / w - 1};
     // Remember the reachable cell nearest the goal, for a goal that cannot be reached.
-    if (top.h < bestH || (top.h == bestH && g_[i] < bestG)) {
+    if (top.h() < bestH || (top.h() == bestH && g_[i] < bestG)) {
       best = i;
-      bestH = top.h;
+      bestH = top.h();
       bestG = g_[i];
     }
     if (i == goalIndex) {
       reached = i;
       break;
     }
-    if (nearestLeft > 0 && top.h == nearestH && --nearestLeft == 0) break;
+    if (nearestLeft > 0 && top.h() == nearestH && --nearestLeft == 0) break;
     for (int k = 0; k < 8; ++k) {
       const int32_t j = i + step[k];
       if (!passable(j)) continue;
@@ -464,7 +465,7 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
       g_[j] = g;
       parent_[j] = i;
       const float h = Octile({c.x + dx[k], c.y + dy[k]}, goal);
-      open_.push_back({g + h, h, order++, j});
+      open_.push_back({PackFH(g + h, h), order++, j});
       std::push_heap(open_.begin(), open_.end(), [](const Open& a, const Open& b) { return Later(a, b); });
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -138,10 +139,14 @@ class PathGrid {
   mutable std::vector<uint32_t> stamp_;
   mutable std::vector<uint8_t> closed_;
   mutable uint32_t search_ = 0;
+  // An open cell, its f and h as their bits side by side (f above): both are finite and never
+  // negative, so their bits order as their values, and the heap's comparison of two (lower f, then
+  // lower h, then found earlier) reads two words instead of three floats.
   struct Open {
-    float f, h;
+    uint64_t fh;
     uint32_t order;
     int32_t index;
+    float h() const { return std::bit_cast<float>(static_cast<uint32_t>(fh)); }
   };
   mutable std::vector<Open> open_;
   // The answers found since the grid last changed, by the search's inputs: the monsters of a room
