@@ -93,7 +93,11 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 
 Vector3 Transform::position() const {
   const Transform* above = parent();
-  return above ? above->TransformPoint(localPosition_) : localPosition_;
+  if (!above) return localPosition_;
+  if (positionKeptAt_ != 0 && PoseUnchangedSince(positionKeptAt_ - 1)) return positionKept_;
+  positionKept_ = above->TransformPoint(localPosition_);
+  positionKeptAt_ = PoseClock() + 1;
+  return positionKept_;
 }
 
 void Transform::SetPosition(const Vector3& world) {

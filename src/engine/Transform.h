@@ -64,6 +64,10 @@ class Transform final : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
+  // The world position, kept from its last working out while no transform from this one up to
+  // its root has moved since (PoseUnchangedSince): a moving actor's is asked for by its navigation,
+  // its avoidance and its searches several times a frame, and checking the chain's stamps costs
+  // far less than turning the point through every parent's rotation.
   Vector3 position() const;
   void SetPosition(const Vector3& world);
   Quaternion rotation() const;
@@ -122,6 +126,10 @@ class Transform final : public Component {
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
+  // The world position as position() last worked it out, and the pose clock's reading then plus
+  // one (0: none kept). For the main thread's frame code, as every pose is.
+  mutable Vector3 positionKept_;
+  mutable uint64_t positionKeptAt_ = 0;
 };
 
 }  // namespace engine

@@ -131,6 +131,73 @@ TEST_F(HierarchyTest, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
   ExpectNear({10, 0, -2}, kept->transform()->position());
 }
 
+// A world position is kept until something up its chain moves: after each change of any input (its
+// own local position, a parent's or a grandparent's position, turn or scale, a new parent, a parent
+// made a root) it is the point worked out afresh through the chain, to the bit.
+TEST_F(HierarchyTest, AKeptWorldPositionFollowsEveryChangeUpItsChain) {
+  GameObject* root = GameObject::Create("Root");
+  GameObject* mid = GameObject::Create("Mid", root);
+  GameObject* leaf = GameObject::Create("Leaf", mid);
+  GameObject* other = GameObject::Create("Other");
+  other->transform()->SetLocalPosition({-4, 1, 2});
+  other->transform()->SetLocalRotation(Quaternion::Euler(10, 20, 30));
+  using Change = void (*)(GameObject * root, GameObject * mid, GameObject * leaf, GameObject * other);
+  const struct {
+    const char* what;
+    Change change;
+  } changes[] = {
+      {"its own local position",
+       [](auto, auto, auto l, auto) {
+         l->transform()->SetLocalPosition({1, 2, 3});
+       }},
+      {"its world position",
+       [](auto, auto, auto l, auto) {
+         l->transform()->SetPosition({7, -1, 0.5f});
+       }},
+      {"the parent's position",
+       [](auto, auto m, auto, auto) {
+         m->transform()->SetLocalPosition({0, 5, 0});
+       }},
+      {"the parent's turn",
+       [](auto, auto m, auto, auto) { m->transform()->SetLocalRotation(Quaternion::Euler(0, 33, 0)); }},
+      {"the parent's scale",
+       [](auto, auto m, auto, auto) {
+         m->transform()->SetLocalScale({2, 3, 0.5f});
+       }},
+      {"the root's position",
+       [](auto r, auto, auto, auto) {
+         r->transform()->SetLocalPosition({3, 0, -9});
+       }},
+      {"the root's turn",
+       [](auto r, auto, auto, auto) { r->transform()->SetLocalRotation(Quaternion::Euler(45, 0, 12)); }},
+      {"the root's scale",
+       [](auto r, auto, auto, auto) {
+         r->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
+       }},
+      {"a new parent, its local values kept",
+       [](auto, auto, auto l, auto o) { l->transform()->SetParent(o->transform(), false); }},
+      {"back under the parent, its world pose kept",
+       [](auto, auto m, auto l, auto) { l->transform()->SetParent(m->transform(), true); }},
+      {"the parent made a root, its local values kept",
+       [](auto, auto m, auto, auto) { m->transform()->SetParent(nullptr, false); }},
+      {"the parent under the other root",
+       [](auto, auto m, auto, auto o) { m->transform()->SetParent(o->transform(), false); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    const Vector3 kept = leaf->transform()->position();
+    EXPECT_EQ(kept, leaf->transform()->position());  // asked again, the kept one
+    c.change(root, mid, leaf, other);
+    const Transform* above = leaf->transform()->parent();
+    const Vector3 fresh = above ? above->TransformPoint(leaf->transform()->localPosition())
+                                : leaf->transform()->localPosition();
+    const Vector3 asked = leaf->transform()->position();
+    EXPECT_TRUE(fresh.x == asked.x && fresh.y == asked.y && fresh.z == asked.z)
+        << "kept " << kept.x << " " << kept.y << " " << kept.z << ", asked " << asked.x << " " << asked.y
+        << " " << asked.z << ", worked out " << fresh.x << " " << fresh.y << " " << fresh.z;
+  }
+}
+
 class Marker : public engine::Component {};
 class SubMarker : public Marker {};
 
