@@ -1,5 +1,7 @@
 #include "engine/ui/OnScreenStick.h"
 
+#include <cmath>
+
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 
@@ -38,6 +40,13 @@ void OnScreenStick::LateUpdate() {
   if (held_ && (!stick || !stick->held())) held_ = false;
   RectTransform* k = knob.Get();
   if (!k) return;
+  // At rest the knob sits at the centre whatever the canvas's scale: zero times a finite radius
+  // (not -0) over a positive scale is zero, as is the place given without a scale. The scale, a walk
+  // up to the root canvas and its scaler's working out, is read only while the stick is held.
+  if (!(stick && held_) && std::isfinite(radius) && !std::signbit(radius)) {
+    k->SetAnchoredPosition({});
+    return;
+  }
   const float scale = k->scaleFactor();
   const base::Vector2 value = stick && held_ ? stick->value() : base::Vector2{};
   k->SetAnchoredPosition(scale > 0 ? value * (radius / scale) : base::Vector2{});
