@@ -113,20 +113,24 @@ engine::ScreenInsets OutGame::HudInsets() const {
   // say where it ends.
   if (const engine::GameObject* top = ui_Top.Get(); top && top->activeInHierarchy()) {
     if (top->GetInstanceID() != topButtonsOf_ || top->SubtreeStamp() != topButtonsAt_) {
-      topButtons_ = top->GetComponentsInChildren<engine::Selectable>(true);
+      topButtons_.clear();
+      for (const engine::Selectable* button : top->GetComponentsInChildren<engine::Selectable>(true))
+        topButtons_.push_back(
+            {button->gameObject(), button->gameObject()->GetComponent<engine::RectTransform>()});
       topButtonsOf_ = top->GetInstanceID();
       topButtonsAt_ = top->SubtreeStamp();
     }
-    for (const engine::Selectable* button : topButtons_)
-      if (const engine::RectTransform* rt = shownRect(button->gameObject())) shownAsked_.push_back(rt);
+    for (const TopButton& button : topButtons_)
+      if (button.rect && button.object->activeInHierarchy()) shownAsked_.push_back(button.rect);
   }
   shownRects_.Of(shownAsked_, shownAt_);
   engine::ScreenInsets insets;
+  const float screenHeight = engine::Screen::height();
   for (size_t i = 0; i < shownAt_.size(); ++i) {
     if (i < barsShown) {
       insets.bottom = std::max(insets.bottom, shownAt_[i].yMax());
     } else {
-      insets.top = std::max(insets.top, engine::Screen::height() - shownAt_[i].y);
+      insets.top = std::max(insets.top, screenHeight - shownAt_[i].y);
     }
   }
   return insets;

@@ -143,11 +143,16 @@ class OutGame final : public OutGameLink {
  private:
   static void LookUp();
 
-  // The top bar's buttons as found when the bar (by its instance id) had the subtree stamp
-  // topButtonsAt_, switched-off ones included (HudInsets asks for their activity each frame):
-  // while no component or object comes or goes under the bar it holds the same ones, and the walk
-  // over its large tree is not done every frame.
-  mutable std::vector<engine::Selectable*> topButtons_;
+  // The top bar's buttons, each object with its rect transform, as found when the bar (by its
+  // instance id) had the subtree stamp topButtonsAt_, switched-off ones included (HudInsets asks
+  // for their activity each frame): while no component or object comes or goes under the bar it
+  // holds the same ones, and neither the walk over its large tree nor the look-up of each button's
+  // rect transform is done every frame.
+  struct TopButton {
+    const engine::GameObject* object;
+    const engine::RectTransform* rect;
+  };
+  mutable std::vector<TopButton> topButtons_;
   mutable int32_t topButtonsOf_ = 0;
   mutable uint64_t topButtonsAt_ = 0;
   // The bars' and buttons' screen rectangles, kept while nothing they are worked out from changes:
