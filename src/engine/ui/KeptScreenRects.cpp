@@ -1,6 +1,8 @@
 #include "engine/ui/KeptScreenRects.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "base/Mathf.h"
 #include "engine/GameObject.h"
@@ -16,7 +18,9 @@ namespace {
 // for (buttons gone with their bar) would only pile up.
 constexpr size_t kMostKept = 64;
 
-bool SameVectorBits(Vector2 a, Vector2 b) { return base::SameBits(a.x, b.x) && base::SameBits(a.y, b.y); }
+// The bits of a vector, both floats: two vectors are the same to the bit when these are equal.
+uint64_t VectorBits(Vector2 v) { return std::bit_cast<uint64_t>(v); }
+static_assert(sizeof(Vector2) == sizeof(uint64_t));
 
 const GameObject* TopmostAbove(const GameObject* o) {
   while (o->parent()) o = o->parent();
@@ -64,12 +68,16 @@ bool KeptScreenRects::Stands(const Kept& k, const RectTransform& rect, Asked& as
       !base::SameBits(asked.screen.height, k.screenHeight))
     return false;
   if (!rect.transform()->PoseUnchangedSince(k.poseClock)) return false;
+  // Each link's five vectors are compared together, their differing bits gathered without a branch
+  // each: most frames every link stands, and a chain is read for every element asked for.
   for (const Link& link : k.chain) {
     const RectTransform& at = *link.rect;
-    if (!SameVectorBits(at.anchoredPosition(), link.anchoredPosition) ||
-        !SameVectorBits(at.sizeDelta(), link.sizeDelta) || !SameVectorBits(at.anchorMin(), link.anchorMin) ||
-        !SameVectorBits(at.anchorMax(), link.anchorMax) || !SameVectorBits(at.pivot(), link.pivot))
-      return false;
+    const uint64_t differ = (VectorBits(at.anchoredPosition()) ^ VectorBits(link.anchoredPosition)) |
+                            (VectorBits(at.sizeDelta()) ^ VectorBits(link.sizeDelta)) |
+                            (VectorBits(at.anchorMin()) ^ VectorBits(link.anchorMin)) |
+                            (VectorBits(at.anchorMax()) ^ VectorBits(link.anchorMax)) |
+                            (VectorBits(at.pivot()) ^ VectorBits(link.pivot));
+    if (differ != 0) return false;
   }
   return !k.root || (k.root->renderMode == k.mode && base::SameBits(asked.ScaleOf(*k.root), k.scale));
 }
