@@ -26,11 +26,10 @@ bool IsSchemaName(const std::string& name) {
   return true;
 }
 
-// FNV-1a over the bytes, kept positive and non-zero (0 means "nothing cached" to the client).
-int64_t PayloadTimestamp(const std::vector<uint8_t>& bytes) {
-  uint64_t hash = 14695981039346656037ull;
-  for (const uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
-  const int64_t value = static_cast<int64_t>(hash & 0x7fffffffffffffffull);
+// The bytes' digest (FNV-1a, PayloadDigest) kept positive and non-zero (0 means "nothing cached"
+// to the client).
+int64_t PayloadTimestamp(uint64_t digest) {
+  const int64_t value = static_cast<int64_t>(digest & 0x7fffffffffffffffull);
   return value == 0 ? 1 : value;
 }
 
@@ -55,12 +54,10 @@ struct CacheAnswer {
       throw ContentPayloadError(file, std::string("it cannot be read: ") + std::strerror(error));
     // Empty is damage for a payload the server has a record type for; a file of no known name is
     // handed out as it is, and an empty one as none.
-    if (packageKind.empty())
-      CheckSchemaPayload(file, name, bytes);
-    else
-      CheckPackagePayload(file, packageKind, bytes);
+    const uint64_t digest = packageKind.empty() ? CheckSchemaPayload(file, name, bytes)
+                                                : CheckPackagePayload(file, packageKind, bytes);
     if (bytes.empty()) return {};
-    const int64_t stamp = PayloadTimestamp(bytes);
+    const int64_t stamp = PayloadTimestamp(digest);
     if (stamp == timestamp && size == static_cast<int64_t>(bytes.size())) return {NoChange, stamp, {}};
     return {Update, stamp, base::Base64Encode(bytes)};
   }

@@ -52,13 +52,6 @@ const std::map<std::string, Decoder, std::less<>>& PackageDecoders() {
   return decoders;
 }
 
-// FNV-1a over the bytes: with the size, what tells a payload already seen to decode from another.
-uint64_t Digest(std::span<const uint8_t> bytes) {
-  uint64_t hash = 14695981039346656037ull;
-  for (const uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
-  return hash;
-}
-
 // The payloads seen to decode: the last bytes of each file (its size and digest). One entry a
 // file, so the list is as long as the content is large, however often the files change.
 class CheckedPayloads {
@@ -83,19 +76,21 @@ CheckedPayloads& Checked() {
   return checked;
 }
 
-void Check(const std::map<std::string, Decoder, std::less<>>& decoders, const std::filesystem::path& file,
-           std::string_view name, std::span<const uint8_t> bytes) {
+// The digest, with the size, tells a payload already seen to decode from another.
+uint64_t Check(const std::map<std::string, Decoder, std::less<>>& decoders, const std::filesystem::path& file,
+               std::string_view name, std::span<const uint8_t> bytes) {
+  const uint64_t digest = PayloadDigest(bytes);
   const auto decoder = decoders.find(name);
-  if (decoder == decoders.end()) return;
+  if (decoder == decoders.end()) return digest;
   if (bytes.empty()) throw ContentPayloadError(file, "no bytes");
-  const uint64_t digest = Digest(bytes);
-  if (Checked().Has(file, bytes.size(), digest)) return;
+  if (Checked().Has(file, bytes.size(), digest)) return digest;
   try {
     decoder->second(bytes);
   } catch (const std::exception& e) {
     throw ContentPayloadError(file, e.what());
   }
   Checked().Add(file, bytes.size(), digest);
+  return digest;
 }
 
 }  // namespace
@@ -109,14 +104,20 @@ std::optional<std::vector<uint8_t>> ReadContentFile(const std::filesystem::path&
   return bytes;
 }
 
-void CheckSchemaPayload(const std::filesystem::path& file, std::string_view schema,
-                        std::span<const uint8_t> bytes) {
-  Check(SchemaDecoders(), file, schema, bytes);
+uint64_t PayloadDigest(std::span<const uint8_t> bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  return hash;
 }
 
-void CheckPackagePayload(const std::filesystem::path& file, std::string_view kind,
-                         std::span<const uint8_t> bytes) {
-  Check(PackageDecoders(), file, kind, bytes);
+uint64_t CheckSchemaPayload(const std::filesystem::path& file, std::string_view schema,
+                            std::span<const uint8_t> bytes) {
+  return Check(SchemaDecoders(), file, schema, bytes);
+}
+
+uint64_t CheckPackagePayload(const std::filesystem::path& file, std::string_view kind,
+                             std::span<const uint8_t> bytes) {
+  return Check(PackageDecoders(), file, kind, bytes);
 }
 
 std::vector<uint8_t> ReadSchemaPayload(const std::filesystem::path& contentDir, std::string_view schema) {

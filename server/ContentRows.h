@@ -101,11 +101,14 @@ std::optional<std::vector<uint8_t>> ReadContentFile(const std::filesystem::path&
 // record of kind `kind` ("StageBalanceData", "FloorMapData", "IngameHeroData",
 // "ChapterMonsterData"). A name the server has no record type for is not checked. Bytes seen to
 // decode are remembered by file, size and digest, so a payload handed out request after request
-// is decoded for its check once.
-void CheckSchemaPayload(const std::filesystem::path& file, std::string_view schema,
-                        std::span<const uint8_t> bytes);
-void CheckPackagePayload(const std::filesystem::path& file, std::string_view kind,
-                         std::span<const uint8_t> bytes);
+// is decoded for its check once. Returns that digest (PayloadDigest), which an answer's stamp
+// is made from: one pass over the bytes for both.
+uint64_t CheckSchemaPayload(const std::filesystem::path& file, std::string_view schema,
+                            std::span<const uint8_t> bytes);
+uint64_t CheckPackagePayload(const std::filesystem::path& file, std::string_view kind,
+                             std::span<const uint8_t> bytes);
+// FNV-1a (64 bits) over the bytes.
+uint64_t PayloadDigest(std::span<const uint8_t> bytes);
 
 // Schema `schema`'s payload bytes, checked as above; empty when there is no folder or no file.
 std::vector<uint8_t> ReadSchemaPayload(const std::filesystem::path& contentDir, std::string_view schema);

@@ -725,8 +725,12 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     if (group) {
       try {
         store_->BeginPart();
-        const int64_t changesBefore = store_->TotalChanges();
         if (accountHook && context.accountId) accountHook(context);
+        // What the account hook changes (the app version an account's first request records) is
+        // the account's, not the request's: a repeat finds it done and changes nothing, as a
+        // request that changed nothing is carried out again. So only the handler's own changes
+        // keep its answer, which for the boot's first request is the whole balance download.
+        const int64_t changesBefore = store_->TotalChanges();
         answer = registered.handler(context);
         // "Busy, ask again" is no answer to keep: the repeat must reach the handler.
         if (answer.code == ResponseCode::DuplicatedRequest) throw RetryLater();

@@ -113,7 +113,9 @@ bool GameServer::Start() {
   }
   // A schema payload that does not read stops the start, naming it: the requests that read it
   // would be refused one after another.
-  if (std::string problem = SchemaPayloadProblem(options_.contentDir); !problem.empty()) {
+  if (std::string problem = options_.payloadsChecked ? *options_.payloadsChecked
+                                                      : SchemaPayloadProblem(options_.contentDir);
+      !problem.empty()) {
     error_ = std::move(problem);
     return false;
   }

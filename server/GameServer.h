@@ -26,6 +26,11 @@ struct GameServerOptions {
   std::optional<SignInIssuerSettings> signIn;  // the sign-in issuer's; none: from the settings
   std::optional<uint64_t> roomSeed;            // seed of the random join's pick; from the device when none
   ChatSettings chat;                           // where "Chat_Publish" publishes; no url: chat is off
+  // What SchemaPayloadProblem(contentDir) said when the caller had just asked it (beside its own
+  // start-up): the start stops on that problem, or goes on without reading every payload again.
+  // Each payload is checked again as a request reads it, so one changed since is never served
+  // unchecked. None: the start checks them itself.
+  std::optional<std::string> payloadsChecked;
 };
 
 // The local game server: the hub host with the game's request method. Every request goes

@@ -264,19 +264,19 @@ ProgramRun::~ProgramRun() {
 namespace {
 
 // The local server checks every schema payload as it starts (each decoded whole: a payload that
-// does not read stops the start, naming it). The checks are remembered by each file's bytes, so
-// the same check run beside the content's load leaves the start only to find its payloads
-// checked; what the start refuses, and why, is the same either way. Nothing when no local server
-// is expected (one is named in the settings) or no thread is to be had.
+// does not read stops the start, naming it). The same check run beside the content's load hands
+// the start its verdict, so the start reads none of them again; what the start refuses, and
+// why, is the same either way. Nothing when no local server is expected (one is named in the
+// settings) or no thread is to be had.
 void CheckServerPayloadsAhead(ProgramRun& run) {
   if (!platform::Settings::Instance().GetOr("server_url", "").empty()) return;
   const fs::path contentDir = HubContent::ResourcesDir().parent_path();
   std::error_code ec;
   if (!fs::is_directory(contentDir / "balance", ec)) return;
   try {
-    run.payloadCheck = std::thread([contentDir] {
+    run.payloadCheck = std::thread([contentDir, &verdict = run.payloadVerdict] {
       try {
-        (void)server::SchemaPayloadProblem(contentDir);
+        verdict.emplace(contentDir, server::SchemaPayloadProblem(contentDir));
       } catch (...) {
         // The start checks again and says what is wrong.
       }
@@ -401,6 +401,8 @@ std::optional<int> StartGameServer(ProgramRun& run, const ProgramOptions& option
     if (std::string chatUrl = platform::Settings::Instance().GetOr("chat.url", ""); !chatUrl.empty())
       serverOptions.chat = server::ChatSettings::FromSettings(std::move(chatUrl));
     if (run.payloadCheck.joinable()) run.payloadCheck.join();
+    if (run.payloadVerdict && run.payloadVerdict->first == serverOptions.contentDir)
+      serverOptions.payloadsChecked = run.payloadVerdict->second;
     localServer = std::make_unique<server::GameServer>(serverOptions);
     if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
     endpoint = localServer->HubUrl();

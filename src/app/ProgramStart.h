@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -81,8 +82,10 @@ struct ProgramRun {
   // The test scene's picture is of the loaded scene, not of a frame of the boot: it takes it itself.
   std::string testSceneShot;
   // The check of the local server's schema payloads, run ahead beside the content's load
-  // (StartGameServer joins it; so does the run's end when the start stops sooner).
+  // (StartGameServer joins it; so does the run's end when the start stops sooner), and what it
+  // found for which content folder once it ended without an exception.
   std::thread payloadCheck;
+  std::optional<std::pair<std::filesystem::path, std::string>> payloadVerdict;
 };
 
 // The settings, the content they may point at (every layer's component types first) and the key

@@ -73,6 +73,32 @@ TEST(DamagedContent, ADamagedSchemaPayloadStopsTheStartNamingIt) {
   }
 }
 
+// A start handed the verdict of a check of the same payloads just run stands on it and reads
+// none of them again: the problem it names stops the start with that text, and a payload damaged
+// since is refused by the requests that read it (below), never served.
+TEST(DamagedContent, AStartHandedAPayloadCheckStandsOnItsVerdict) {
+  testsupport::TempDir content;
+  const std::filesystem::path file = content.path() / "balance" / "Game_Base.bytes";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "damaged since the check";
+  const struct {
+    const char* verdict;
+    bool starts;
+  } cases[] = {{"", true}, {"the content payload x does not decode (cut short)", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.verdict);
+    GameServerOptions options;
+    options.contentDir = content.path();
+    options.payloadsChecked = c.verdict;
+    GameServer server(options);
+    EXPECT_EQ(c.starts, server.Start()) << server.Error();
+    if (c.starts)
+      server.Stop();
+    else
+      EXPECT_EQ(c.verdict, server.Error());
+  }
+}
+
 // Every payload a request reads, damaged each way the disk damages a file, after the start (or, for
 // a package, before its first hand-out): the request is refused with the file and where decoding
 // failed, the server's log names it once however often it is asked, and the same file absent is

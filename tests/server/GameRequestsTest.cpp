@@ -139,6 +139,31 @@ TEST_F(GameRequestsTest, ARepeatedRequestIdGetsTheStoredAnswerWithoutASecondEffe
   EXPECT_FALSE(stolen.json);
 }
 
+TEST_F(GameRequestsTest, OnlyTheHandlersOwnChangesKeepItsAnswer) {
+  // The account hook records something once per account, as the app version's record does.
+  int hooked = 0;
+  requests.SetAccountHook([&](RequestContext& c) {
+    if (c.store.PlayerData(*c.accountId, "seen")) return;
+    ++hooked;
+    c.store.SetPlayerData(*c.accountId, "seen", "1");
+  });
+  int runs = 0;
+  requests.SetProtocolHandler(3203, [&](RequestContext&) {
+    ++runs;
+    return ProtocolAnswer::Ok(Json{{"runs", runs}});
+  });
+  const int32_t account = LogIn("install-1");
+  const auto applied = [&] { return requests.WithStore([](AccountStore& s) { return s.AppliedCount(); }); };
+  const int64_t afterLogin = applied();
+  // The account's first request brings the hook's change along, and its answer is not kept: its
+  // repeat is carried out again and finds the hook's change made.
+  EXPECT_EQ("{\"runs\":1}", Send(3203, Header("install-1", account), "first").json);
+  EXPECT_EQ(afterLogin, applied());
+  EXPECT_EQ("{\"runs\":2}", Send(3203, Header("install-1", account), "first").json);
+  EXPECT_EQ(1, hooked);
+  EXPECT_EQ(afterLogin, applied());
+}
+
 TEST_F(GameRequestsTest, AFailedHandlerLeavesTheStoreAsItWas) {
   bool fail = true;
   requests.SetProtocolHandler(
