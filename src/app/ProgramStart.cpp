@@ -391,7 +391,11 @@ std::optional<int> StartGameServer(ProgramRun& run, const ProgramOptions& option
     serverOptions.dropSeed = options.seed;
     // A stage run keeps the server on its own stepped clock, so the times the server hands out
     // (and the client's offset from them) do not drift with how fast the frames are computed.
-    if (!options.testStage.empty() || options.autoTest) serverOptions.utcTicks = RunServerUtcTicks;
+    // The lobby's road is a stage run too: on the wall's clock, every answer moved the client's
+    // game time by the wall time since the last one, and the stages' played times (and whatever
+    // else ends by game time) came out differently from run to run.
+    if (!options.testStage.empty() || options.autoTest || options.lobbyStart)
+      serverOptions.utcTicks = RunServerUtcTicks;
     // The schema payloads the content build writes beside the local copies.
     if (fs::is_directory(run.resources.parent_path() / "balance"))
       serverOptions.contentDir = run.resources.parent_path();

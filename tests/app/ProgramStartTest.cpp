@@ -461,9 +461,8 @@ TEST_F(ProgramStart, TheLobbyRoadInTheWindowClicksItsWayThroughAndPicturesEachSc
   const Outcome windowed =
       RunHere(Program(), testsupport::SourceDir(), {"SDL_VIDEODRIVER=offscreen"}, windowArgs);
   ASSERT_EQ(0, windowed.exit) << windowed.out << windowed.err;
-  // A later floor's played time is read across its card choice, which waits on the real clock,
-  // and the connection's pings come on real time too: the stored result is compared without its
-  // played times, and the connection's lines are left out.
+  // The connection's pings come on real time: its lines are left out. Everything else, the
+  // stored result's played times among it, follows the seed and the run's frames alone.
   const auto roadLines = [](const std::string& out) {
     std::vector<std::string> lines;
     std::istringstream in(out);
@@ -471,15 +470,26 @@ TEST_F(ProgramStart, TheLobbyRoadInTheWindowClicksItsWayThroughAndPicturesEachSc
     for (std::string line; std::getline(in, line);) {
       started = started || line.rfind("Screen: ", 0) == 0;
       if (!started || line.rfind("Screenshot ", 0) == 0 || line.rfind("Connection: ", 0) == 0) continue;
-      const size_t times = line.find("\"playedTimeTicks\":{");
-      if (line.rfind("Stored InGameResultData: ", 0) == 0 && times != std::string::npos)
-        line.erase(times, line.find('}', times) + 1 - times);
       lines.push_back(line);
     }
     return lines;
   };
   EXPECT_FALSE(roadLines(headless.out).empty());
   EXPECT_EQ(roadLines(headless.out), roadLines(windowed.out));
+  // Each floor's played time is whole frames of the run (1/64 s, 156,250 ticks), the second
+  // floor's too, which runs across an answer of the server (the card choice's ad check).
+  const std::string timesTag = "\"playedTimeTicks\":{";
+  const size_t times = headless.out.find(timesTag);
+  ASSERT_NE(std::string::npos, times) << headless.out;
+  std::istringstream floors(
+      headless.out.substr(times + timesTag.size(), headless.out.find('}', times) - times - timesTag.size()));
+  int floorsPlayed = 0;
+  for (std::string floor; std::getline(floors, floor, ',');) {
+    ++floorsPlayed;
+    const long long ticks = std::stoll(floor.substr(floor.find(':') + 1));
+    EXPECT_EQ(0, ticks % 156250) << floor;
+  }
+  EXPECT_GE(floorsPlayed, 2) << headless.out;
 
   const std::map<std::string, Shot> shots = ShotsOf(windowed.out);
   ASSERT_EQ(3u, shots.size()) << windowed.out;

@@ -658,17 +658,8 @@ TEST_F(StageScenario, ANewPlayerGoesFromTheLobbysStartThroughStageOneToTheResult
   };
   const fs::path again = temp_.path() / "again";
   EXPECT_EQ(0, run(again, temp_.path() / "again.txt"));
-  // A later floor's played time is read across its card choice, which waits on the real clock:
-  // the stored result is compared without its played times.
-  const auto timeless = [](std::vector<std::string> road) {
-    for (std::string& line : road) {
-      const size_t times = line.find("\"playedTimeTicks\":{");
-      if (line.rfind("Stored InGameResultData: ", 0) == 0 && times != std::string::npos)
-        line.erase(times, line.find('}', times) + 1 - times);
-    }
-    return road;
-  };
-  EXPECT_EQ(timeless(lines), timeless(RoadLines(ReadAll(temp_.path() / "again.txt"))));
+  // The stored result's played times among them: the server runs on the run's clock too.
+  EXPECT_EQ(lines, RoadLines(ReadAll(temp_.path() / "again.txt")));
   EXPECT_EQ(0, run(again, temp_.path() / "next.txt"));
   const std::vector<std::string> next = RoadLines(ReadAll(temp_.path() / "next.txt"));
   EXPECT_EQ(WithPrefix(next, "Win: "), (std::vector<std::string>{"Chapter1_Stage2"}))
