@@ -41,6 +41,8 @@ int64_t SteadyTicks() {
 }
 
 struct RetryLater {};
+// Thrown where a request that may only read is known to change the store before it runs.
+struct ChangesAhead {};
 
 class HeaderError : public std::runtime_error {
  public:
@@ -265,6 +267,11 @@ void GameRequests::SetStoreUse(int32_t protocol, StoreUse use) {
 void GameRequests::SetAccountHook(std::function<void(RequestContext&)> hook) {
   std::lock_guard lock(stateMutex_);
   accountHook_ = std::move(hook);
+}
+
+void GameRequests::SetChangesAhead(std::function<bool(AccountStore&, int32_t)> test) {
+  std::lock_guard lock(stateMutex_);
+  changesAhead_ = std::move(test);
 }
 
 void GameRequests::SetSignInProofSecret(std::optional<std::string> secret) {
@@ -552,6 +559,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
   Reader reader(*this);
   Registered registered;
   std::function<void(RequestContext&)> accountHook;
+  std::function<bool(AccountStore&, int32_t)> changesAhead;
   std::optional<int32_t> account;
   std::optional<int64_t> connectedSince;
   std::optional<int32_t> resumed;
@@ -567,6 +575,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     }
     registered = handler->second;
     accountHook = accountHook_;
+    changesAhead = changesAhead_;
     bool kicked = false;
     {
       std::lock_guard connections(connectionsMutex_);
@@ -676,8 +685,10 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     AccountStore& store = *reader.get();
     RequestContext context{connectionId, protocol, body,         header,        account,
                            store,        nowTicks, std::nullopt, connectedSince};
+    bool changes = false;  // known to change the store before it ran: sent on unrun
     try {
       if (!readBegun) store.Begin();
+      if (changesAhead && context.accountId && changesAhead(store, *context.accountId)) throw ChangesAhead();
       if (accountHook && context.accountId) accountHook(context);
       answer = registered.handler(context);
       if (store.RefusedAsReadOnly()) throw StoreError("the request changes the store");
@@ -693,6 +704,9 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
     } catch (const RetryLater&) {
       store.Rollback();
       retryLater = true;
+    } catch (const ChangesAhead&) {
+      store.Rollback();
+      changes = true;
     } catch (const StoreError& e) {
       // A change refused by the reading connection is no failure: it runs again on the writing one.
       if (!store.RefusedAsReadOnly()) ReportStoreFailure(e);
@@ -706,7 +720,7 @@ MethodResult GameRequests::Handle(const std::string& connectionId, std::span<con
       store.Rollback();
     }
     // Only a change sends it on to the writing connection.
-    reads = !store.RefusedAsReadOnly();
+    reads = !changes && !store.RefusedAsReadOnly();
     if (!reads) answer = ProtocolAnswer();
   }
   if (!reads) {

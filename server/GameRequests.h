@@ -135,6 +135,11 @@ class GameRequests {
   // Runs before the handler of every request of a logged-in account, in the same transaction
   // (what it stores is undone with a failed request).
   void SetAccountHook(std::function<void(RequestContext&)> hook);
+  // Whether every request of the account changes the store whatever it asks (a new account's
+  // first start): its requests that may only read skip the attempt on the reading connection,
+  // which would only be undone, and run as changes at once. Asked in that attempt's read
+  // transaction, before the account hook.
+  void SetChangesAhead(std::function<bool(AccountStore&, int32_t accountId)> test);
 
   // The sign-in issuer's secret: a reconnecting client resumes a social sign-in's account only
   // with a proof it verifies. None: only by the install the account was made for.
@@ -225,6 +230,7 @@ class GameRequests {
   std::atomic<int> changesArriving_{0};
   std::map<int32_t, Registered> handlers_;
   std::function<void(RequestContext&)> accountHook_;
+  std::function<bool(AccountStore&, int32_t)> changesAhead_;
   std::optional<std::string> proofSecret_;
   std::set<std::string> pending_;
   std::map<std::string, int32_t> connectionAccounts_;

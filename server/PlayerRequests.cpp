@@ -1204,6 +1204,10 @@ void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path conten
        {PlayerProtocol::GetUserData, PlayerProtocol::GetData, PlayerProtocol::GetInventoryDataset,
         PlayerProtocol::GetHeroDataset, PlayerProtocol::GetOtherPlayerData, PlayerProtocol::UpdateUserEnergy})
     requests.SetStoreUse(protocol, StoreUse::ReadsFirst);
+  // An account not started yet is started by whichever of them comes first (Player's
+  // EnsureStarted), so that one goes to the writing connection without the attempt to read.
+  requests.SetChangesAhead(
+      [](AccountStore& store, int32_t account) { return !store.PlayerData(account, StartedKey); });
 }
 
 }  // namespace halvane::server

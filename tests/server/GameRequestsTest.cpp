@@ -407,6 +407,44 @@ TEST(GameRequestsOnAFileTest, ARequestThatReadsFirstAnswersAsAChangeWouldAndKeep
   }
 }
 
+// An account that every request would change (one not started yet) sends its requests that may
+// read first straight to the writer: the handler runs once there, its change kept, and the
+// account's later requests read on the reading connection again.
+TEST(GameRequestsOnAFileTest, AnAccountThatChangesAheadSkipsTheAttemptToRead) {
+  testsupport::TempDir dir;
+  HubServer hub;
+  GameRequests requests(hub, [] { return int64_t{639000000000000000}; });
+  ASSERT_TRUE(requests.Open((dir.path() / "store.sqlite3").string()));
+  RegisterBootRequests(requests);
+  requests.SetChangesAhead(
+      [](AccountStore& store, int32_t account) { return !store.PlayerData(account, "started"); });
+  int runs = 0;
+  requests.SetProtocolHandler(
+      900,
+      [&](RequestContext& c) {
+        ++runs;
+        if (!c.store.PlayerData(*c.accountId, "started")) c.store.SetPlayerData(*c.accountId, "started", "1");
+        return ProtocolAnswer::Ok(
+            Json{{"started", c.store.PlayerData(*c.accountId, "started").value_or("")}});
+      },
+      true, StoreUse::ReadsFirst);
+  const auto send = [&](const Json& body, const std::string& guid) {
+    const MethodResult result = requests.Handle("c1", Envelope(900, body.dump(), guid));
+    const ResponseEnvelope answer = DecodeResponseEnvelope(*result.value);
+    return std::to_string(answer.rCode) + " " + answer.json.value_or(answer.error.value_or(""));
+  };
+  const MethodResult login =
+      requests.Handle("c1", Envelope(BootProtocol::AllInOne, Header("install-1").dump(), "login"));
+  const int32_t account =
+      nlohmann::json::parse(*DecodeResponseEnvelope(*login.value).json)["login"]["UniqueID"].get<int32_t>();
+  EXPECT_EQ("1 {\"started\":\"1\"}", send(Header("install-1", account), "first"));
+  EXPECT_EQ(1, runs);  // on the writer alone
+  EXPECT_EQ("1 {\"started\":\"1\"}", send(Header("install-1", account), "second"));
+  EXPECT_EQ(2, runs);
+  EXPECT_EQ("1", requests.WithStore(
+                     [&](AccountStore& s) { return s.PlayerData(account, "started").value_or(""); }));
+}
+
 // Changes sent at once from many connections commit in groups: each is answered only once
 // durable, a failed one leaves nothing while the others of its group stay, and every kept answer
 // comes back for a repeat of its id.
