@@ -81,17 +81,16 @@ Engine::~Engine() {
   while (!scenes_.empty()) UnloadNow(scenes_.back().get());
   UnloadNow(dontDestroy_.get());
   // Then every task still suspended: their waits go without resuming, their frames are freed.
-  for (int round = 0; round < kMaxRounds && (!waits_.empty() || !tickers_.empty() || !frames_.empty());
-       ++round) {
+  for (int round = 0; round < kMaxRounds && (!waits_.empty() || HasTickers() || !frames_.empty()); ++round) {
     // Each list is emptied from a copy of its own: what a wait's condition or a timer holds may,
     // as it goes, start another wait or timer, which lands in the list for the next round.
     {
       auto dying = std::move(waits_);
       waits_.clear();
     }
-    {
-      auto dying = std::move(tickers_);
-      tickers_.clear();
+    for (std::vector<Ticker>& list : tickers_) {
+      auto dying = std::move(list);
+      list.clear();
     }
     {
       auto dying = std::move(pendingStart_);
@@ -647,30 +646,28 @@ double Engine::SecondsUntilDue(double poll) const {
 void Engine::AddTicker(Phase phase, std::function<bool()> tick, std::shared_ptr<void> hold) {
   int64_t since = phase == Phase::Fixed ? fixedStepCount_ : frameCount_;
   if (phase == Phase::Late && inFrame_ && !lateTickersRan_) --since;
-  tickers_.push_back({phase, since, std::move(tick), std::move(hold)});
+  tickers_[static_cast<size_t>(phase)].push_back({since, std::move(tick), std::move(hold)});
 }
 
 void Engine::RunTickers(Phase phase) {
-  if (tickers_.empty()) return;
+  std::vector<Ticker>& list = tickers_[static_cast<size_t>(phase)];
+  if (list.empty()) return;
   // As with the waits: the timers that go on are moved to the front of `pending` in order, then
-  // those started meanwhile follow, with no list allocated anew.
-  auto pending = std::move(tickers_);
-  tickers_ = std::move(tickersKept_);
-  tickers_.clear();
+  // those of this phase started meanwhile follow, with no list allocated anew. One started for
+  // another phase goes to that phase's list, behind the ones already there, as it would in turn.
+  auto pending = std::move(list);
+  list = std::move(tickersKept_);
+  list.clear();
   size_t kept = 0;
-  const auto keep = [&](Ticker& t) {
-    if (&pending[kept] != &t) std::swap(pending[kept], t);
-    ++kept;
-  };
   const int64_t now = phase == Phase::Fixed ? fixedStepCount_ : frameCount_;
   // A timer's state is held under its own address (see TimerFactory), with its callbacks: the
   // timers tick in the order they were started, not the order their states lie in, so with a
-  // thousand actors' timers each state is a miss. The first lines of a state due in this phase
-  // are asked for a few timers ahead.
+  // thousand actors' timers each state is a miss. The first lines of a state are asked for a few
+  // timers ahead.
   constexpr size_t kAhead = 4;
   const size_t count = pending.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count && pending[i + kAhead].phase == phase) {
+    if (i + kAhead < count) {
       if (const auto* ahead = static_cast<const char*>(pending[i + kAhead].hold.get())) {
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + 64);
@@ -678,25 +675,28 @@ void Engine::RunTickers(Phase phase) {
       }
     }
     Ticker& t = pending[i];
-    if (t.phase != phase || t.since >= now) {
-      keep(t);
-      continue;
+    bool more = true;
+    if (t.since < now) {
+      try {
+        more = t.tick();
+      } catch (const std::exception& e) {
+        more = false;
+        WriteLog(LogLevel::Error, std::string("Exception in a timer: ") + e.what());
+      } catch (...) {
+        more = false;
+        WriteLog(LogLevel::Error, "Exception in a timer");
+      }
     }
-    bool more = false;
-    try {
-      more = t.tick();
-    } catch (const std::exception& e) {
-      WriteLog(LogLevel::Error, std::string("Exception in a timer: ") + e.what());
-    } catch (...) {
-      WriteLog(LogLevel::Error, "Exception in a timer");
+    if (more) {
+      if (&pending[kept] != &t) std::swap(pending[kept], t);
+      ++kept;
     }
-    if (more) keep(t);
   }
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
-  for (auto& t : tickers_) pending.push_back(std::move(t));
-  tickers_.clear();
-  tickersKept_ = std::move(tickers_);
-  tickers_ = std::move(pending);
+  for (auto& t : list) pending.push_back(std::move(t));
+  list.clear();
+  tickersKept_ = std::move(list);
+  list = std::move(pending);
 }
 
 // --- destruction

@@ -213,7 +213,6 @@ class Engine {
   friend class GameObject;
   friend class Transform;
   struct Ticker {
-    Phase phase;
     int64_t since;
     std::function<bool()> tick;
     std::shared_ptr<void> hold;
@@ -256,6 +255,7 @@ class Engine {
   static bool HoldsDispatched(const GameObject* top);
   void ResumeWaits(int phase);
   void RunTickers(Phase phase);
+  bool HasTickers() const { return !tickers_[0].empty() || !tickers_[1].empty() || !tickers_[2].empty(); }
   void ProcessDestroyQueue();
   void ProcessSceneOps();
   void DoLoad(const std::string& name, LoadSceneMode mode, const SceneBuilder& builder);
@@ -311,7 +311,8 @@ class Engine {
   std::vector<Component*> dispatchFresh_, dispatchMerged_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<detail::Wait> waits_;
-  std::vector<Ticker> tickers_;
+  // One list per phase, each in the order its tickers were added: a phase visits only its own.
+  std::vector<Ticker> tickers_[3];
   // The lists a round of waits or timers builds anew, kept for their memory between rounds.
   std::vector<detail::Wait> waitsKept_;
   std::vector<Ticker> tickersKept_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -305,3 +306,55 @@ TEST(TimerTest, ALateStreamStartedInAnUpdateFirstFiresAfterThatFramesLateUpdates
   EXPECT_EQ((std::vector<std::string>{"outside", "outer 0", "outside", "outer 1", "inner"}), order);
   starter->stream.Dispose();
 }
+
+namespace {
+
+// Each phase runs only its own tickers, in the order they were added; one added while a phase
+// runs starts on a later round (a late one added before the frame's late phase, in that frame);
+// one that returns false or throws ends alone, and the others keep their order.
+TEST(TimerTest, TickersRunInTheirPhaseInTheOrderAdded) {
+  engine::TestHost host;
+  engine::LogCapture log;
+  engine::Engine& e = host.engine();
+  e.SetFixedDeltaTime(1.0 / 60.0);
+  using Phase = engine::Engine::Phase;
+  std::vector<std::string> heard;
+  int fixedRounds = 0;
+  const auto ticker = [&](Phase phase, std::string name, int rounds) {
+    auto left = std::make_shared<int>(rounds);
+    e.AddTicker(phase, [&heard, name, left] {
+      heard.push_back(name);
+      return --*left > 0;
+    });
+  };
+  ticker(Phase::Late, "late1", 3);
+  ticker(Phase::Update, "update1", 1);
+  e.AddTicker(Phase::Fixed, [&] {
+    heard.push_back("fixed" + std::to_string(++fixedRounds));
+    return fixedRounds < 2;
+  });
+  e.AddTicker(Phase::Update, [&]() -> bool {
+    heard.push_back("thrower");
+    // Started from an update: another update ticker starts next frame, after the ones there;
+    // a late one still this frame, behind late1.
+    ticker(Phase::Update, "update3", 2);
+    ticker(Phase::Late, "late2", 1);
+    throw std::runtime_error("a timer's fault");
+  });
+  ticker(Phase::Update, "update2", 3);
+
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ((std::vector<std::string>{"fixed1", "update1", "thrower", "update2", "late1", "late2"}), heard);
+  heard.clear();
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ((std::vector<std::string>{"fixed2", "update2", "update3", "late1"}), heard);
+  heard.clear();
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ((std::vector<std::string>{"update2", "update3", "late1"}), heard);
+  heard.clear();
+  host.Step(1.0 / 60.0);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(log.Contains("a timer's fault"));
+}
+
+}  // namespace
