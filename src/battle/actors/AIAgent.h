@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <typeinfo>
 #include <utility>
 
+#include "base/ExactCast.h"
 #include "battle/actors/AIActor.h"
 #include "battle/actors/AIAgentTypes.h"
 #include "engine/fsm/StateMachine.h"
@@ -141,12 +141,9 @@ class AIAgent : public engine::fsm::StateMachineOwner {
   static const engine::fsm::GraphData* DefaultGraph();
 
   // The agent of a graph's owner; none for a graph run by another owner.
-  // Every condition of every agent asks this each frame: an owner that is exactly an agent is
-  // told by its class's type_info alone, and only another class is asked of dynamic_cast.
+  // Every condition of every agent asks this each frame.
   static AIAgent* Of(engine::fsm::StateMachineOwner* owner) {
-    if (!owner) return nullptr;
-    if (typeid(*owner) == typeid(AIAgent)) return static_cast<AIAgent*>(owner);
-    return dynamic_cast<AIAgent*>(owner);
+    return base::ExactOrDynamicCast<AIAgent>(owner);
   }
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <typeinfo>
 
+#include "base/ExactCast.h"
 #include "base/Format.h"
 #include "base/Quaternion.h"
 #include "battle/actors/ActorLists.h"
@@ -41,11 +41,8 @@ std::vector<int32_t> Team() {
 
 PlayerManager* PlayerManager::Current() {
   if (InGameRootLink* root = InGameRootLink::Running()) {
-    // The slot holds this very class: its type is compared before the general cast, which walks the
-    // type's tree, as the heroes' updates and the HUD ask for the party every frame.
-    PlayerManagerLink* slot = root->PlayerManagerSlot().Get();
-    if (slot && typeid(*slot) == typeid(PlayerManager)) return static_cast<PlayerManager*>(slot);
-    if (auto* own = dynamic_cast<PlayerManager*>(slot)) return own;
+    // The heroes' updates and the HUD ask for the party every frame.
+    if (auto* own = base::ExactOrDynamicCast<PlayerManager>(root->PlayerManagerSlot().Get())) return own;
   }
   return registered;
 }

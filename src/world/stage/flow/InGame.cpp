@@ -1,8 +1,8 @@
 #include "world/stage/flow/InGame.h"
 
 #include <charconv>
-#include <typeinfo>
 
+#include "base/ExactCast.h"
 #include "battle/actors/ActorNetworkLinks.h"
 #include "battle/shots/ProjectileExplosions.h"
 #include "battle/shots/SelfShotManager.h"
@@ -90,12 +90,8 @@ std::optional<PvPAIPlayerData> PvPAIPlayerData::FromKey(std::string_view key) {
 // ---- static access ----
 
 InGame* InGame::Instance() {
-  InGameLink* link = InGameLink::Instance();
-  // The root is of this very class: its type is compared before the general cast, which for a
-  // class of several bases walks the type's tree, and the stage's updates ask for the root
-  // tens of thousands of times a stage.
-  if (link && typeid(*link) == typeid(InGame)) return static_cast<InGame*>(link);
-  return dynamic_cast<InGame*>(link);
+  // The stage's updates ask for the root tens of thousands of times a stage.
+  return base::ExactOrDynamicCast<InGame>(InGameLink::Instance());
 }
 
 AIActor* InGame::player() {

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <exception>
 #include <string_view>
-#include <typeinfo>
 #include <vector>
 
+#include "base/ExactCast.h"
 #include "base/Format.h"
 #include "battle/actors/ActorModelLinks.h"
 #include "battle/heroes/Player.h"
@@ -114,10 +114,7 @@ void StageManager::RegisterTemplate() {
 
 StageManager* StageManager::Current() {
   if (InGame* root = InGame::Instance()) {
-    // As InGame::Instance: the slot's own class is compared before the general cast.
-    StageManagerLink* slot = root->stageManager.Get();
-    if (slot && typeid(*slot) == typeid(StageManager)) return static_cast<StageManager*>(slot);
-    if (auto* mine = dynamic_cast<StageManager*>(slot)) return mine;
+    if (auto* mine = base::ExactOrDynamicCast<StageManager>(root->stageManager.Get())) return mine;
   }
   return registered;
 }
