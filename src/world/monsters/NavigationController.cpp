@@ -141,19 +141,32 @@ void NavigationController::OnPathComplete(engine::PathResult& result) {
   Vector3 start = result.originalStartPoint;
   start.y = position.y;
   const float travelled = (position - start).magnitude();
-  // Skip the waypoints passed while the search ran.
+  // Skip the waypoints passed while the search ran, probing along the line from where it was
+  // asked to where the actor stands.
   if (moveNextDist > 0) {
     const float step = moveNextDist * 0.6f;
     const float reach = moveNextDist * moveNextDist;
     for (float s = 0; s <= travelled; s += step) {
       --wp;
-      const Vector3 probe = start + (position - start) * s;
+      const Vector3 probe = travelled > 0 ? start + (position - start) * (s / travelled) : start;
       do {
         ++wp;
       } while (PlanarSqr(probe - v[static_cast<size_t>(wp)]) < reach && wp != last);
       // A step too small to move s on would never end the walk.
       if (s + step == s) break;
     }
+  }
+  // The way begins where the search began, a frame's walk back. Its first leg then runs from
+  // behind an actor that has stepped off the line (the last push of a fight, a stick turned), and
+  // the actor walks back to it; held on a stick toward the same point, it went to and fro between
+  // two spots for good. Still on that first leg, and at most a cell from where the search began
+  // (so the leg on stays clear), the actor walks it on from where it stands.
+  const engine::PathGrid* grid = engine::PathGrid::Active();
+  if (wp <= 1 && travelled > 0 && grid && travelled <= grid->cellSize()) {
+    Vector3& first = (*vectorPath)[0];
+    first =
+        Horizontal() ? Vector3(position.x, first.y, position.z) : Vector3(position.x, position.y, first.z);
+    wp = 1;
   }
   if (OnReachAction && (position - result.endPoint).sqrMagnitude() < kArrived) TryReachAction();
 }

@@ -290,3 +290,28 @@ TEST_F(Follower, OnlyAHorizontalAgentFollowsTheGround) {
 }
 
 }  // namespace
+
+// A search answers a frame after it was asked, from where the actor stood then; the actor has
+// moved since. A step that took it off the line the way leaves (the last push of a fight, a stick
+// turned) left the way's first point behind it, and the actor walked back to it: held on a stick
+// toward the same point, it went to and fro between two spots for good.
+TEST_F(Follower, AWayAskedBeforeTheLastStepIsWalkedOnFromWhereTheActorStands) {
+  auto fine = std::make_shared<PathGrid>(40, 40, 0.25f, Vector3{0, 0, 0});
+  engine::NavigationWorld::Current().SetGrid(fine);
+  const Vector3 asked(4.05f, 0.01f, 4.55f), now(4.127f, 0.01f, 4.471f);  // a step down and right
+  const std::vector<Vector3> way = {asked, {4.375f, 0, 4.875f}, {4.375f, 0, 5.125f}, {4.29f, 0, 5.642f}};
+  NavigationController* f = Make(now);
+  f->SetMaxSpeed(7);
+  f->target = way.back();
+  f->nextRepath = 100;  // no search of its own in the frame
+  engine::PathResult* result = engine::PathResultPool::Current().Get();
+  result->vectorPath = way;
+  result->originalStartPoint = asked;
+  result->endPoint = way.back();
+  f->OnPathComplete(*result);
+  host.Step(1.0 / 64);
+  const Vector3 at = f->transform()->position();
+  // On along the way, not back up to where the search began.
+  EXPECT_GT(at.z, now.z + 0.05f);
+  EXPECT_GT(at.x, now.x);
+}
