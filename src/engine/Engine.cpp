@@ -127,7 +127,10 @@ void Engine::SetMaximumDeltaTime(double seconds) {
 
 void Engine::AlignClocks(double unit) {
   if (!(unit > 0)) return;
-  const auto up = [unit](double t) { return std::ceil(t / unit) * unit; };
+  // A clock still at zero moves too: a boot too short for a physics step left the physics time
+  // there while the game time had moved on, and the run's fixed steps then read times 64 s
+  // behind its frames (a search's next time set from one was due at once for a minute).
+  const auto up = [unit](double t) { return std::max(unit, std::ceil(t / unit) * unit); };
   time_ = up(time_);
   unscaledTime_ = up(unscaledTime_);
   fixedTime_ = up(fixedTime_);

@@ -98,8 +98,9 @@ TEST(TimeTest, NestedClockScopesPutBackTheClockTheyReplaced) {
   EXPECT_EQ(nullptr, engine::InstalledClock());
 }
 
-// A replay starts from aligned clocks: two runs whose frames before took different times then
-// read the same times frame for frame, and a deadline the jump passed falls due on the next frame.
+// A replay starts from aligned clocks: runs whose frames before took different times then read the
+// same times frame for frame, and a deadline the jump passed falls due on the next frame. The
+// third's frames before were too short for a physics step, the fourth's took no time at all.
 TEST(TimeTest, AlignedClocksStartRunsOfAnyLengthAtTheSameTimes) {
   struct Run {
     std::vector<double> before;
@@ -107,7 +108,7 @@ TEST(TimeTest, AlignedClocksStartRunsOfAnyLengthAtTheSameTimes) {
     int steps = 0;
     bool fired = false;
   };
-  Run runs[] = {{{0.013, 0.4, 0.0871}}, {{0.25, 1.9, 0.003, 0.5}}};
+  Run runs[] = {{{0.013, 0.4, 0.0871}}, {{0.25, 1.9, 0.003, 0.5}}, {{0.004, 0.007}}, {{0, 0}}};
   for (Run& run : runs) {
     engine::TestHost host;
     auto* counter = engine::GameObject::Create("Counter")->AddComponent<StepCounter>();
