@@ -80,10 +80,10 @@ class Engine {
   // starts here, whatever frames came before it.
   void AlignFixedSteps() { accumulator_ = 0; }
   // For the same kind of run: the game, unscaled and physics times move forward to the next
-  // multiple of `unit` seconds (from zero to `unit`), and the next frame's length is measured from the
-  // clock's reading now. However long the frames before took, the run then starts from the same times, so the
-  // rounding of every sum of times (in floats as well) repeats. Deadlines already set are kept:
-  // those the jump passes fall due on the next frame, as after a long frame.
+  // multiple of `unit` seconds (from zero to `unit`), and the next frame's length is measured
+  // from the clock's reading now. However long the frames before took, the run then starts from
+  // the same times, so the rounding of every sum of times (in floats as well) repeats. Deadlines
+  // already set are kept: those the jump passes fall due on the next frame, as after a long frame.
   void AlignClocks(double unit);
   double maximumDeltaTime() const { return maximumDeltaTime_; }
   void SetMaximumDeltaTime(double seconds);
