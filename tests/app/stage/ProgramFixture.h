@@ -18,6 +18,7 @@
 #include "engine/ui/UiDriver.h"
 #include "hub/Core.h"
 #include "net/SignalRLoadingUI.h"
+#include "net/SignalRManager.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
@@ -58,10 +59,13 @@ class ProgramTest : public ::testing::Test {
     }
     return done();
   }
-  // No request of the hub's client holds the network overlay up.
+  // No request of the hub's client is out, nor holds the network overlay up. A request whose
+  // overlay waits a moment before it shows is out all the same: a tap on a button that ignores
+  // taps while its request is out (the hero's level-up) would be lost.
   static bool Idle() {
     const auto* overlay = dynamic_cast<const SignalRLoadingUI*>(Core::Instance()->signalRLoadingUI.Get());
-    return !overlay || !overlay->NowLoading();
+    const auto* client = dynamic_cast<const SignalRManager*>(Core::Instance()->signalRManager.Get());
+    return (!overlay || !overlay->NowLoading()) && !(client && client->CallsInFlight());
   }
   static std::string PathOf(const engine::Transform* node) {
     std::string path;
