@@ -42,6 +42,12 @@ class DataTemplates {
   static bool LoadFile(const std::string& path);
   // Every *.json under folder, in path order; false when any was refused (the others stay).
   static bool LoadFolder(const std::string& folder);
+  // The same, each file the pack (the content build's WritePack of this folder) holds for its
+  // very text, and for that of every file it was resolved against, taken from there: merged and
+  // typed already, no JSON parsed. What loads, and what is refused with which line, is the same;
+  // a pack that is missing, damaged or of other texts changes only where the templates are read
+  // from (a damaged one is named in a line).
+  static bool LoadFolder(const std::string& folder, const std::string& packFile);
   // The same files known by their paths at once and each read whole only when one of its
   // templates is first built or extended, so a start pays for the templates it shows. A file
   // that cannot be indexed (or defines a path already known) is loaded at once, with its line
