@@ -776,6 +776,7 @@ TEST_F(DataTemplatesTest, AFolderLoadedAtOnceFromItsPackRefusesAPathDefinedTwice
     EXPECT_FALSE(withPack.empty() ? DataTemplates::LoadFolder(folder.string())
                                   : DataTemplates::LoadFolder(folder.string(), withPack));
     bool fromPack = false;
+    engine::TemplateRegistry::Global().MakeDeferred("DataTest/Other");
     EXPECT_FALSE(DataTemplates::Describe("DataTest/Other", &fromPack).empty());
     EXPECT_EQ(!withPack.empty(), fromPack);
     std::vector<std::string> out;
@@ -786,6 +787,38 @@ TEST_F(DataTemplatesTest, AFolderLoadedAtOnceFromItsPackRefusesAPathDefinedTwice
   ASSERT_FALSE(json.empty());
   EXPECT_NE(std::string::npos, json[0].find("DataTest/Exit")) << json[0];
   EXPECT_EQ(json, lines(packFile));
+}
+
+// A packed template's tree is typed when it is first built, not when its file is read: a file
+// whose other templates name a component type the program no longer takes still gives the
+// templates that build, and the one that cannot is refused at its first build with a line naming
+// the pack, the template and why, and is unknown from then on.
+TEST_F(DataTemplatesTest, APackedTreeIsTypedWhenFirstBuilt) {
+  testsupport::TempDir dir;
+  const std::filesystem::path folder = dir.path() / "t";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "a.json", std::ios::binary) << kFixture;
+  std::string pack;
+  ASSERT_TRUE(DataTemplates::WritePack(folder.string(), pack));
+  const std::string packFile = (dir.path() / "t.pack").string();
+  std::ofstream(packFile, std::ios::binary) << pack;
+  // DataTest/Exit carries the door; DataTest/BigExit extends it, so its merged tree does too.
+  engine::ComponentTypes::Global().Unregister("DataTestDoor");
+  DataTemplates::UnloadAll();
+  engine::LogCapture log;
+  ASSERT_TRUE(DataTemplates::LoadFolder(folder.string(), packFile));
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(engine::TemplateRegistry::Global().Contains("DataTest/Exit"));
+  EXPECT_EQ(nullptr, engine::Instantiate("DataTest/Exit"));
+  // The refusal's line, then the build's own "no template".
+  ASSERT_EQ(2u, log.Lines().size());
+  const std::string& line = log.Lines()[0].text;
+  for (const char* part : {packFile.c_str(), "a.json", "DataTest/Exit", "no component type DataTestDoor"})
+    EXPECT_NE(std::string::npos, line.find(part)) << line;
+  EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("DataTest/Exit"));
+  EXPECT_EQ(0u, DataTemplates::Paths().count("DataTest/Exit"));
+  EXPECT_EQ(nullptr, engine::Instantiate("DataTest/Exit"));
+  EXPECT_EQ(1u, DataTemplates::Paths().count("DataTest/BigExit"));
 }
 
 // Parsing ahead changes nothing a build gives: each case builds (or refuses) the same with the

@@ -130,6 +130,7 @@ TEST_F(TemplatesToolTest, EveryModelReadsFromTheModelsPackAsFromItsJson) {
     EXPECT_TRUE(engine::DataTemplates::LoadFolder((content / "models").string(), pack));
     std::map<std::string, std::string> described;
     for (const std::string& path : engine::DataTemplates::Paths()) {
+      engine::TemplateRegistry::Global().MakeDeferred(path);
       bool packed = !expectPacked;
       described[path] = engine::DataTemplates::Describe(path, &packed);
       EXPECT_EQ(expectPacked, packed) << path;

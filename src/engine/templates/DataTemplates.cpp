@@ -814,7 +814,23 @@ bool RegisterPackedSection(const template_pack::Directory& pack, const std::stri
   for (template_pack::PackedTemplate& t : templates) {
     StoredPaths().insert(t.path);
     PackedBodies().insert_or_assign(t.path, PackedBody{section, t.merged});
-    RegisterNode(t.path, std::make_shared<const Node>(std::move(t.node)), true);
+    // Its tree is typed when first built: a file's templates are mostly built a few at a time
+    // (the lobby shows three of the twenty-odd models), and typing a tree is most of reading it.
+    TemplateRegistry::Global().RegisterDeferred(
+        t.path, [path = t.path, section, node = t.node, at = t.nodeAt, packPath = pack.packPath, source] {
+          Node tree;
+          std::string why;
+          if (template_pack::DecodeNode(node, at, tree, why)) {
+            RegisterNode(path, std::make_shared<const Node>(std::move(tree)), true);
+            return;
+          }
+          // The section's hash held: only a program whose types changed since the pack was made
+          // (or a fault of the writer) ends here. The template is refused as its file would be.
+          WriteLog(LogLevel::Error, "DataTemplates: the template pack " + packPath + " for " + source +
+                                        ": template '" + path + "': " + why);
+          StoredPaths().erase(path);
+          PackedBodies().erase(path);
+        });
   }
   return true;
 }
