@@ -243,7 +243,7 @@ bool ReadNode(Reader& in, Node& node, size_t depth, std::string& why) {
       Json value = in.Value();
       const auto it = maker->fields.find(name);
       // The same checks the JSON's read makes, so that a type changed since the build is refused
-      // here and its file read from the JSON instead.
+      // here as its file's JSON would be.
       if (it == maker->fields.end() || !FieldValueFits(it->second.kind, value) ||
           (it->second.check && !it->second.check(value))) {
         why = "the field " + def.type + "." + name + " is not what the program takes";

@@ -3,7 +3,8 @@
 // The content build's pack of the data templates: per template file, its templates already
 // merged over their bases and typed (the nodes DataTemplates builds from), so that a start reads
 // them straight instead of parsing and resolving the file's JSON, which stays the source. Written
-// by DataTemplates::WritePack (the halvane-templates tool), read by DataTemplates::IndexFolder.
+// by DataTemplates::WritePack (the halvane-templates tool), read by DataTemplates::IndexFolder and
+// LoadFolder.
 //
 // The file: the header line "halvane-templates-pack 2\n"; the directory's length (8 bytes); the
 // directory; its hash (8 bytes); then one section per template file. The directory names each
