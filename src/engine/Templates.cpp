@@ -45,12 +45,16 @@ void TemplateRegistry::RegisterDeferred(std::string path, std::function<void()> 
 }
 
 void TemplateRegistry::MakeDeferred(std::string_view path) {
-  const auto it = deferred_.find(path);
-  if (it == deferred_.end()) return;
-  // Taken out first: the maker registers paths itself, this one among them.
-  const std::function<void()> make = std::move(it->second);
-  deferred_.erase(it);
-  make();
+  // A maker may defer the path once more (a file read from the content build's pack defers each
+  // of its templates to its first build), and that maker is run too.
+  for (int round = 0; round < 2; ++round) {
+    const auto it = deferred_.find(path);
+    if (it == deferred_.end()) return;
+    // Taken out first: the maker registers paths itself, this one among them.
+    const std::function<void()> make = std::move(it->second);
+    deferred_.erase(it);
+    make();
+  }
 }
 
 void TemplateRegistry::RegisterFolder(std::string prefix, FolderFactory factory) {

@@ -42,7 +42,8 @@ class TemplateRegistry {
   // Builds the template into root; false when no template has that path. A deferred path's
   // factory is made first.
   bool Build(std::string_view path, GameObject& root);
-  // Makes a deferred path's factory now (nothing when the path is not deferred).
+  // Makes a deferred path's factory now (nothing when the path is not deferred); a maker that
+  // defers the path again has that maker run too.
   void MakeDeferred(std::string_view path);
 
  private:

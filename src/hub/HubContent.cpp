@@ -84,11 +84,13 @@ class LayeredLoader final : public TextAssetLoader {
   std::vector<std::unique_ptr<ResourceFolderLoader>> layers_;
 };
 
-// The paths of the templates as the content build found them (or, by name, its pack of them):
-// beside the templates in an install, in the build tree's content folder beside the program
-// otherwise. None in a bare source tree, where every file is skimmed for its paths instead.
-fs::path TemplateIndexFile(const fs::path& contentDir,
-                           const char* name = engine::DataTemplates::IndexFileName) {
+void Note(std::vector<std::string>* errors, const std::string& what, const std::string& error) {
+  if (errors) errors->push_back(what + ": " + error);
+}
+
+}  // namespace
+
+fs::path BuiltContentFile(const fs::path& contentDir, std::string_view name) {
   std::error_code error;
   const fs::path beside = contentDir / name;
   if (fs::is_regular_file(beside, error)) return beside;
@@ -96,12 +98,6 @@ fs::path TemplateIndexFile(const fs::path& contentDir,
   const fs::path built = ProgramDir() / "content" / name;
   return fs::is_regular_file(built, error) ? built : fs::path();
 }
-
-void Note(std::vector<std::string>* errors, const std::string& what, const std::string& error) {
-  if (errors) errors->push_back(what + ": " + error);
-}
-
-}  // namespace
 
 ContentLocation LocateContent() {
   if (auto set = platform::Settings::Instance().Get("content_dir")) {
@@ -234,8 +230,8 @@ bool Load(const fs::path& contentDir, std::vector<std::string>* errors) {
   const fs::path templates = contentDir / "templates";
   if (fs::is_directory(templates, listError) &&
       !engine::DataTemplates::IndexFolder(
-          templates.string(), TemplateIndexFile(contentDir).string(),
-          TemplateIndexFile(contentDir, engine::DataTemplates::PackFileName).string())) {
+          templates.string(), BuiltContentFile(contentDir, engine::DataTemplates::IndexFileName).string(),
+          BuiltContentFile(contentDir, engine::DataTemplates::PackFileName).string())) {
     Note(errors, "templates", "a template file under " + templates.string() + " was refused (see the log)");
     ok = false;
   }

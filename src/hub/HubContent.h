@@ -66,6 +66,11 @@ std::filesystem::path ResourcesDir();
 // "resources" (map data and the other assets kept in the repository).
 std::shared_ptr<TextAssetLoader> MakeResourceLoader();
 
+// A file the content build made from the content (the templates' index and packs): beside the
+// content in an install, in the build tree's content folder beside the program otherwise. None
+// in a bare source tree, whose files are then read from their sources.
+std::filesystem::path BuiltContentFile(const std::filesystem::path& contentDir, std::string_view name);
+
 // Loads content/localization/*.json, content/fonts/fonts.json, content/audio/audio.json and
 // content/resources/manifest.json into their platform services, and content/templates/**.json
 // into the template registry (replacing the data templates loaded before). A part that cannot be read is

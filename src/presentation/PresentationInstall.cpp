@@ -16,6 +16,7 @@
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/Widgets.h"
+#include "hub/HubContent.h"
 #include "presentation/ActorBuffs.h"
 #include "presentation/ActorMarkManager.h"
 #include "presentation/ActorPresentation.h"
@@ -165,7 +166,10 @@ bool LoadModelTemplates(const std::filesystem::path& contentDir) {
   const std::filesystem::path folder = contentDir / "models";
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return true;
-  return engine::DataTemplates::LoadFolder(folder.string());
+  // Every model is loaded now (the start refuses a file that does not load), from the content
+  // build's pack while a file's JSON is the one packed.
+  return engine::DataTemplates::LoadFolder(
+      folder.string(), HubContent::BuiltContentFile(contentDir, ModelsPackFileName).string());
 }
 
 std::string InstallPresentationLayer(const LayerInstall& install) {

@@ -12,6 +12,8 @@ void RegisterPresentationComponentTypes();
 // The character models of the content's "models" folder (every *.json), after the types;
 // true when the folder is missing or every file loaded.
 bool LoadModelTemplates(const std::filesystem::path& contentDir);
+// The content build's pack of the models folder (halvane-templates pack --folder models).
+inline constexpr const char* ModelsPackFileName = "models.pack";
 // The hero object's model setter, animator contract and model holder.
 void InstallPresentation();
 // The presentation layer's install. Component types: the stage's pooled effects and drops, which

@@ -634,7 +634,8 @@ TEST_F(DataTemplatesTest, AnIndexedFileIsTakenOnItsStampOnlyUntilItIsWritten) {
 // The content build's pack reads to what the JSON reads to, and is taken only for the texts it was
 // made from: a file changed since, or one whose templates extend or nest a changed file's, is
 // read from its JSON; a pack cut short or damaged anywhere is named in a line and read past,
-// never trusted nor read beyond its end.
+// never trusted nor read beyond its end. So whether the folder is indexed (each file read when
+// first built) or loaded whole at once.
 TEST_F(DataTemplatesTest, APackIsTakenWholeAndOnlyForTheTextsItWasMadeFrom) {
   testsupport::TempDir dir;
   const std::filesystem::path folder = dir.path() / "t";
@@ -661,10 +662,11 @@ TEST_F(DataTemplatesTest, APackIsTakenWholeAndOnlyForTheTextsItWasMadeFrom) {
     std::set<std::string> packed;
     std::vector<std::string> lines;
   };
-  const auto read = [&](const std::string& withPack) {
+  const auto read = [&](const std::string& withPack, bool loadedAtOnce) {
     DataTemplates::UnloadAll();
     engine::LogCapture log;
-    EXPECT_TRUE(DataTemplates::IndexFolder(folder.string(), indexFile, withPack));
+    EXPECT_TRUE(loadedAtOnce ? DataTemplates::LoadFolder(folder.string(), withPack)
+                             : DataTemplates::IndexFolder(folder.string(), indexFile, withPack));
     Read out;
     for (const std::string& path : paths) {
       EXPECT_NE(nullptr, engine::Instantiate(path)) << path;
@@ -722,32 +724,101 @@ TEST_F(DataTemplatesTest, APackIsTakenWholeAndOnlyForTheTextsItWasMadeFrom) {
        fromA, "b.json: its section is damaged"},
       {"not a pack", [&] { write(packFile, kFixture); }, {}, "is not a template pack"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    write(folder / "a.json", kFixture);
-    write(folder / "b.json", b);
-    write(packFile, pack);
-    c.change();
-    const Read json = read("");
-    const Read packed = read(packFile);
-    EXPECT_TRUE(json.packed.empty());
-    EXPECT_EQ(c.packed, packed.packed);
-    for (const std::string& path : paths)
-      EXPECT_TRUE(json.described.at(path) == packed.described.at(path)) << path;
-    if (!c.line) {
-      EXPECT_TRUE(packed.lines.empty()) << packed.lines.front();
-      continue;
+  for (const bool loadedAtOnce : {false, true}) {
+    SCOPED_TRACE(loadedAtOnce ? "loaded at once" : "indexed");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      write(folder / "a.json", kFixture);
+      write(folder / "b.json", b);
+      write(packFile, pack);
+      c.change();
+      const Read json = read("", loadedAtOnce);
+      const Read packed = read(packFile, loadedAtOnce);
+      EXPECT_TRUE(json.packed.empty());
+      EXPECT_EQ(c.packed, packed.packed);
+      for (const std::string& path : paths)
+        EXPECT_TRUE(json.described.at(path) == packed.described.at(path)) << path;
+      if (!c.line) {
+        EXPECT_TRUE(packed.lines.empty()) << packed.lines.front();
+        continue;
+      }
+      ASSERT_EQ(1u, packed.lines.size());
+      EXPECT_NE(std::string::npos, packed.lines[0].find(packFile)) << packed.lines[0];
+      EXPECT_NE(std::string::npos, packed.lines[0].find(c.line)) << packed.lines[0];
     }
-    ASSERT_EQ(1u, packed.lines.size());
-    EXPECT_NE(std::string::npos, packed.lines[0].find(packFile)) << packed.lines[0];
-    EXPECT_NE(std::string::npos, packed.lines[0].find(c.line)) << packed.lines[0];
+    // What a changed base reads to is its new text's, from the pack or not.
+    write(folder / "a.json", changedA);
+    write(packFile, pack);
+    read(packFile, loadedAtOnce);
+    EXPECT_EQ(Vector3(5, 5, 5),
+              engine::Instantiate("DataTest/BigExit")->GetComponent<engine::BoxCollider>()->size);
   }
-  // What a changed base reads to is its new text's, from the pack or not.
-  write(folder / "a.json", changedA);
-  write(packFile, pack);
-  read(packFile);
-  EXPECT_EQ(Vector3(5, 5, 5),
-            engine::Instantiate("DataTest/BigExit")->GetComponent<engine::BoxCollider>()->size);
+}
+
+// Loaded at once, a file the pack holds is refused as its JSON is: a path it defines that is
+// known already is named as defined twice, and the folder's other files still load (from the
+// pack, when it holds them).
+TEST_F(DataTemplatesTest, AFolderLoadedAtOnceFromItsPackRefusesAPathDefinedTwice) {
+  testsupport::TempDir dir;
+  const std::filesystem::path folder = dir.path() / "t";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "a.json", std::ios::binary) << kFixture;
+  std::ofstream(folder / "b.json", std::ios::binary)
+      << R"({"templates": {"DataTest/Other": {"components": [{"type": "BoxCollider"}]}}})";
+  std::string pack;
+  ASSERT_TRUE(DataTemplates::WritePack(folder.string(), pack));
+  const std::string packFile = (dir.path() / "t.pack").string();
+  std::ofstream(packFile, std::ios::binary) << pack;
+  const auto lines = [&](const std::string& withPack) {
+    DataTemplates::UnloadAll();
+    EXPECT_TRUE(DataTemplates::Load(R"({"templates": {"DataTest/Exit": {}}})", "first.json"));
+    engine::LogCapture log;
+    EXPECT_FALSE(withPack.empty() ? DataTemplates::LoadFolder(folder.string())
+                                  : DataTemplates::LoadFolder(folder.string(), withPack));
+    bool fromPack = false;
+    engine::TemplateRegistry::Global().MakeDeferred("DataTest/Other");
+    EXPECT_FALSE(DataTemplates::Describe("DataTest/Other", &fromPack).empty());
+    EXPECT_EQ(!withPack.empty(), fromPack);
+    std::vector<std::string> out;
+    for (const auto& line : log.Lines()) out.push_back(line.text);
+    return out;
+  };
+  const std::vector<std::string> json = lines("");
+  ASSERT_FALSE(json.empty());
+  EXPECT_NE(std::string::npos, json[0].find("DataTest/Exit")) << json[0];
+  EXPECT_EQ(json, lines(packFile));
+}
+
+// A packed template's tree is typed when it is first built, not when its file is read: a file
+// whose other templates name a component type the program no longer takes still gives the
+// templates that build, and the one that cannot is refused at its first build with a line naming
+// the pack, the template and why, and is unknown from then on.
+TEST_F(DataTemplatesTest, APackedTreeIsTypedWhenFirstBuilt) {
+  testsupport::TempDir dir;
+  const std::filesystem::path folder = dir.path() / "t";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "a.json", std::ios::binary) << kFixture;
+  std::string pack;
+  ASSERT_TRUE(DataTemplates::WritePack(folder.string(), pack));
+  const std::string packFile = (dir.path() / "t.pack").string();
+  std::ofstream(packFile, std::ios::binary) << pack;
+  // DataTest/Exit carries the door; DataTest/BigExit extends it, so its merged tree does too.
+  engine::ComponentTypes::Global().Unregister("DataTestDoor");
+  DataTemplates::UnloadAll();
+  engine::LogCapture log;
+  ASSERT_TRUE(DataTemplates::LoadFolder(folder.string(), packFile));
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(engine::TemplateRegistry::Global().Contains("DataTest/Exit"));
+  EXPECT_EQ(nullptr, engine::Instantiate("DataTest/Exit"));
+  // The refusal's line, then the build's own "no template".
+  ASSERT_EQ(2u, log.Lines().size());
+  const std::string& line = log.Lines()[0].text;
+  for (const char* part : {packFile.c_str(), "a.json", "DataTest/Exit", "no component type DataTestDoor"})
+    EXPECT_NE(std::string::npos, line.find(part)) << line;
+  EXPECT_FALSE(engine::TemplateRegistry::Global().Contains("DataTest/Exit"));
+  EXPECT_EQ(0u, DataTemplates::Paths().count("DataTest/Exit"));
+  EXPECT_EQ(nullptr, engine::Instantiate("DataTest/Exit"));
+  EXPECT_EQ(1u, DataTemplates::Paths().count("DataTest/BigExit"));
 }
 
 // Parsing ahead changes nothing a build gives: each case builds (or refuses) the same with the

@@ -16,6 +16,7 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/Widgets.h"
 #include "halvane-templates/TemplatesTool.h"
+#include "presentation/PresentationInstall.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +110,37 @@ TEST_F(TemplatesToolTest, EveryContentTemplateReadsFromThePackAsFromItsJson) {
   const auto fromJson = readAll("", false);
   const auto fromPack = readAll(packFile.string(), true);
   ASSERT_GE(fromJson.size(), 100u);
+  ASSERT_EQ(fromJson.size(), fromPack.size());
+  for (const auto& [path, description] : fromJson) EXPECT_TRUE(description == fromPack.at(path)) << path;
+}
+
+// The character models' pack the same: every model the start loads at once reads from it as from
+// its JSON, with no line.
+TEST_F(TemplatesToolTest, EveryModelReadsFromTheModelsPackAsFromItsJson) {
+  const fs::path content = testsupport::SourceDir() / "content";
+  testsupport::TempDir dir;
+  const fs::path packFile = dir.path() / halvane::ModelsPackFileName;
+  ASSERT_EQ(0, halvane::TemplatesTool::Run({"pack", "--content", content.string(), "--folder", "models",
+                                            "--out", packFile.string()}));
+  EXPECT_EQ(2, halvane::TemplatesTool::Run(
+                   {"pack", "--content", content.string(), "--folder", "tiles", "--out", packFile.string()}));
+  const auto readAll = [&](const std::string& pack, bool expectPacked) {
+    engine::DataTemplates::UnloadAll();
+    engine::LogCapture log;
+    EXPECT_TRUE(engine::DataTemplates::LoadFolder((content / "models").string(), pack));
+    std::map<std::string, std::string> described;
+    for (const std::string& path : engine::DataTemplates::Paths()) {
+      engine::TemplateRegistry::Global().MakeDeferred(path);
+      bool packed = !expectPacked;
+      described[path] = engine::DataTemplates::Describe(path, &packed);
+      EXPECT_EQ(expectPacked, packed) << path;
+    }
+    for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
+    return described;
+  };
+  const auto fromJson = readAll("", false);
+  const auto fromPack = readAll(packFile.string(), true);
+  ASSERT_GE(fromJson.size(), 20u);
   ASSERT_EQ(fromJson.size(), fromPack.size());
   for (const auto& [path, description] : fromJson) EXPECT_TRUE(description == fromPack.at(path)) << path;
 }

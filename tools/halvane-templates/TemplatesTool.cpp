@@ -18,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "hub/HubContent.h"
+#include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
 #include "ui/ContentComponentTypes.h"
 
@@ -113,11 +114,18 @@ namespace {
 // "index" or "pack": the file a start reads in place of skimming or parsing the templates.
 int WriteBuiltFile(const std::vector<std::string>& args) {
   fs::path content, out;
+  std::string folder = "templates";
   for (size_t i = 1; i < args.size(); i += 2) {
     if (i + 1 < args.size() && args[i] == "--content") {
       content = args[i + 1];
     } else if (i + 1 < args.size() && args[i] == "--out") {
       out = args[i + 1];
+    } else if (i + 1 < args.size() && args[0] == "pack" && args[i] == "--folder") {
+      folder = args[i + 1];
+      if (folder != "templates" && folder != "models") {
+        std::cerr << "halvane-templates: --folder is templates or models, not " << folder << "\n";
+        return 2;
+      }
     } else {
       std::cerr << "halvane-templates: unknown option " << args[i] << "\n";
       return 2;
@@ -128,7 +136,7 @@ int WriteBuiltFile(const std::vector<std::string>& args) {
     return 2;
   }
   std::string index, error;
-  if (!(args[0] == "pack" ? WritePack(content, index, &error) : WriteIndex(content, index, &error))) {
+  if (!(args[0] == "pack" ? WritePack(content, index, &error, folder) : WriteIndex(content, index, &error))) {
     std::cerr << "halvane-templates: " << error << "\n";
     return 1;
   }
@@ -158,16 +166,19 @@ bool WriteIndex(const fs::path& contentDir, std::string& index, std::string* err
   return engine::DataTemplates::WriteIndex((contentDir / "templates").string(), index, error);
 }
 
-bool WritePack(const fs::path& contentDir, std::string& pack, std::string* error) {
+bool WritePack(const fs::path& contentDir, std::string& pack, std::string* error, std::string_view folder) {
   RegisterContentComponentTypes();
-  return engine::DataTemplates::WritePack((contentDir / "templates").string(), pack, error);
+  // The character models name the presentation's model components, which the program registers
+  // as it loads them (LoadModelTemplates).
+  if (folder == "models") RegisterPresentationComponentTypes();
+  return engine::DataTemplates::WritePack((contentDir / folder).string(), pack, error);
 }
 
 namespace {
 constexpr const char* Usage =
     "usage: halvane-templates check --content <dir> [--stamp <file>]\n"
     "       halvane-templates index --content <dir> --out <file>\n"
-    "       halvane-templates pack --content <dir> --out <file>\n"
+    "       halvane-templates pack --content <dir> [--folder templates|models] --out <file>\n"
     "       halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] "
     "[--tag NAME]\n";
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The content build's check of the data templates and tile sets: every file under
@@ -26,14 +27,17 @@ Report CheckContent(const std::filesystem::path& contentDir);
 // start reads instead of skimming every file. False (error says why) when a file does not read.
 bool WriteIndex(const std::filesystem::path& contentDir, std::string& index, std::string* error = nullptr);
 
-// The template pack of the content's templates folder (DataTemplates::WritePack): what a start
-// reads instead of parsing a template file. Registers the content's component types and loads
-// the templates in place of those registered. False (error says why) when a file is refused.
-bool WritePack(const std::filesystem::path& contentDir, std::string& pack, std::string* error = nullptr);
+// The template pack of the content's templates folder, or of its character models ("models")
+// (DataTemplates::WritePack): what a start reads instead of parsing a template file. Registers
+// the component types the program has when it loads that folder and loads its templates in
+// place of those registered. False (error says why) when a file is refused.
+bool WritePack(const std::filesystem::path& contentDir, std::string& pack, std::string* error = nullptr,
+               std::string_view folder = "templates");
 
 // The command line: "check --content <dir> [--stamp <file>]"; the stamp is written on success
 // so the build reruns the check only when a file changes; "index --content <dir> --out <file>"
-// writes the template index, "pack --content <dir> --out <file>" the template pack; or "automate COMMAND ..."
+// writes the template index, "pack --content <dir> [--folder models] --out <file>" the template pack
+// (of the character models with --folder models); or "automate COMMAND ..."
 // (the batch edits of AutomationUtils.h). Returns the exit code.
 int Run(const std::vector<std::string>& args);
 

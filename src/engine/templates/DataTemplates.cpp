@@ -788,6 +788,53 @@ bool TakeParsedAhead(ParsedAhead& ahead, const std::string& text, Json& doc, std
   return true;
 }
 
+// The templates of the pack's section `name` (the file `source`), registered as read; false with
+// nothing registered when the section does not read (with a line; the file is read instead), when
+// it holds other paths than `expected` (when given), or when one of its paths is known already
+// (the file's JSON then says so, as it always did).
+bool RegisterPackedSection(const template_pack::Directory& pack, const std::string& name,
+                           const std::string& source, const std::vector<std::string>* expected) {
+  std::shared_ptr<const std::string> section;
+  std::vector<template_pack::PackedTemplate> templates;
+  std::string error;
+  if (!template_pack::ReadSection(pack, name, section, templates, error)) {
+    WriteLog(LogLevel::Warning, "DataTemplates: " + error + "; reading " + source);
+    return false;
+  }
+  std::set<std::string> packed;
+  for (const template_pack::PackedTemplate& t : templates) packed.insert(t.path);
+  if (expected && packed != std::set<std::string>(expected->begin(), expected->end())) {
+    WriteLog(LogLevel::Warning, "DataTemplates: the template pack " + pack.packPath +
+                                    " holds other paths for " + source + " than its index; reading the file");
+    return false;
+  }
+  for (const std::string& path : packed)
+    if (Stored().count(path) || PackedBodies().count(path) || TemplateRegistry::Global().Contains(path))
+      return false;
+  for (template_pack::PackedTemplate& t : templates) {
+    StoredPaths().insert(t.path);
+    PackedBodies().insert_or_assign(t.path, PackedBody{section, t.merged});
+    // Its tree is typed when first built: a file's templates are mostly built a few at a time
+    // (the lobby shows three of the twenty-odd models), and typing a tree is most of reading it.
+    TemplateRegistry::Global().RegisterDeferred(
+        t.path, [path = t.path, section, node = t.node, at = t.nodeAt, packPath = pack.packPath, source] {
+          Node tree;
+          std::string why;
+          if (template_pack::DecodeNode(node, at, tree, why)) {
+            RegisterNode(path, std::make_shared<const Node>(std::move(tree)), true);
+            return;
+          }
+          // The section's hash held: only a program whose types changed since the pack was made
+          // (or a fault of the writer) ends here. The template is refused as its file would be.
+          WriteLog(LogLevel::Error, "DataTemplates: the template pack " + packPath + " for " + source +
+                                        ": template '" + path + "': " + why);
+          StoredPaths().erase(path);
+          PackedBodies().erase(path);
+        });
+  }
+  return true;
+}
+
 // The file's templates from the pack, when the pack holds them for this very text; false (the
 // JSON is read instead) when the file changed since the build or its section does not read, the
 // latter with a line.
@@ -796,27 +843,7 @@ bool LoadPacked(const DeferredFile& file, const std::vector<std::string>& paths,
   if (entry == file.pack->files.end() || entry->second.size != text.size() ||
       entry->second.hash != template_pack::TextHash(text))
     return false;
-  std::shared_ptr<const std::string> section;
-  std::vector<template_pack::PackedTemplate> templates;
-  std::string error;
-  if (!template_pack::ReadSection(*file.pack, file.packName, section, templates, error)) {
-    WriteLog(LogLevel::Warning, "DataTemplates: " + error + "; reading " + file.source);
-    return false;
-  }
-  std::set<std::string> packed;
-  for (const template_pack::PackedTemplate& t : templates) packed.insert(t.path);
-  if (packed != std::set<std::string>(paths.begin(), paths.end())) {
-    WriteLog(LogLevel::Warning, "DataTemplates: the template pack " + file.pack->packPath +
-                                    " holds other paths for " + file.source +
-                                    " than its index; reading the file");
-    return false;
-  }
-  for (template_pack::PackedTemplate& t : templates) {
-    StoredPaths().insert(t.path);
-    PackedBodies().insert_or_assign(t.path, PackedBody{section, t.merged});
-    RegisterNode(t.path, std::make_shared<const Node>(std::move(t.node)), true);
-  }
-  return true;
+  return RegisterPackedSection(*file.pack, file.packName, file.source, &paths);
 }
 
 void MakeDeferredFile(DeferredFile& file) {
@@ -1189,6 +1216,38 @@ std::string IndexName(const std::string& file, const std::string& folder) {
   return std::filesystem::path(file).lexically_relative(folder).generic_string();
 }
 
+// The files of a folder (by their names in the pack) that the pack is taken for: each holds the
+// text the pack was made from, and so does every file its templates were resolved against.
+// `known` has the size and hash of each file read, where they are known.
+std::set<std::string, std::less<>> TakenFromPack(
+    const template_pack::Directory& pack,
+    const std::map<std::string, std::pair<uint64_t, uint64_t>, std::less<>>& known) {
+  const auto current = [&](const std::string& name) {
+    const auto packed = pack.files.find(name);
+    const auto file = known.find(name);
+    return packed != pack.files.end() && file != known.end() &&
+           file->second == std::pair(packed->second.size, packed->second.hash);
+  };
+  std::set<std::string, std::less<>> taken;
+  for (const auto& entry : known) {
+    if (!current(entry.first)) continue;
+    const std::vector<std::string>& uses = pack.files.at(entry.first).uses;
+    if (std::all_of(uses.begin(), uses.end(), current)) taken.insert(entry.first);
+  }
+  return taken;
+}
+
+// The content build's pack at packFile, or none when there is no such file or it does not read
+// (the JSON gives the same templates, only later; a damaged pack is named in a line).
+std::shared_ptr<const template_pack::Directory> ReadPack(const std::string& packFile) {
+  std::error_code ec;
+  if (packFile.empty() || !std::filesystem::is_regular_file(packFile, ec)) return nullptr;
+  std::string error;
+  std::shared_ptr<const template_pack::Directory> pack = template_pack::ReadDirectory(packFile, error);
+  if (!pack) WriteLog(LogLevel::Warning, "DataTemplates: " + error + "; reading the templates' JSON");
+  return pack;
+}
+
 // The index text: its header line, then per file a line
 // "F<TAB>name<TAB>size<TAB>hash<TAB>count<TAB>stamp" (count -1 when the file is read at once; stamp
 // "inode:written:changed" in nanoseconds, or "-") followed by that many path lines, and the end
@@ -1284,25 +1343,13 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index,
         return true;
       });
   bool readAll = listed;
-  // The files whose text is the one the pack was made from; a file is taken from the pack only
-  // when it and every file it was resolved against are.
-  std::map<std::string, bool, std::less<>> packCurrent;
+  std::set<std::string, std::less<>> fromPack;
   if (pack) {
-    for (size_t i = 0; i < names.size(); ++i) {
-      const std::string name = IndexName(names[i], folder);
-      const auto packed = pack->files.find(name);
-      packCurrent[name] = read[i] && packed != pack->files.end() && seen[i].sizeAndHash &&
-                          *seen[i].sizeAndHash == std::pair(packed->second.size, packed->second.hash);
-    }
+    std::map<std::string, std::pair<uint64_t, uint64_t>, std::less<>> known;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (read[i] && seen[i].sizeAndHash) known.emplace(IndexName(names[i], folder), *seen[i].sizeAndHash);
+    fromPack = TakenFromPack(*pack, known);
   }
-  const auto takenFromPack = [&](const std::string& name) {
-    if (!pack || !packCurrent[name]) return false;
-    for (const std::string& use : pack->files.at(name).uses) {
-      const auto current = packCurrent.find(use);
-      if (current == packCurrent.end() || !current->second) return false;
-    }
-    return true;
-  };
   // A file whose paths cannot be skimmed, or that would define a path twice, is read at once, so
   // it is refused now with the line it always had.
   std::vector<std::pair<std::string, std::string>> now;
@@ -1333,7 +1380,7 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index,
     }
     auto deferred =
         std::make_shared<DeferredFile>(DeferredFile{names[i], std::move(*paths), nullptr, nullptr, {}});
-    if (std::string name = IndexName(names[i], folder); takenFromPack(name)) {
+    if (std::string name = IndexName(names[i], folder); fromPack.contains(name)) {
       deferred->pack = pack;
       deferred->packName = std::move(name);
     }
@@ -1365,14 +1412,28 @@ bool DataTemplates::IndexFolder(const std::string& folder, const std::string& in
     if (!index)
       WriteLog(LogLevel::Warning, "DataTemplates: the index " + indexFile + " does not read; skimming");
   }
-  std::shared_ptr<const template_pack::Directory> pack;
-  if (!packFile.empty() && std::filesystem::is_regular_file(packFile, ec)) {
-    std::string error;
-    pack = template_pack::ReadDirectory(packFile, error);
-    // The JSON gives the same templates, only later.
-    if (!pack) WriteLog(LogLevel::Warning, "DataTemplates: " + error + "; reading the templates' JSON");
+  return IndexFolderWith(folder, index ? &*index : nullptr, ReadPack(packFile));
+}
+
+bool DataTemplates::LoadFolder(const std::string& folder, const std::string& packFile) {
+  std::vector<std::pair<std::string, std::string>> files;
+  const bool read = ReadFolder(folder, files);
+  const std::shared_ptr<const template_pack::Directory> pack = ReadPack(packFile);
+  if (!pack) return LoadInOrder(std::move(files)) && read;
+  std::map<std::string, std::pair<uint64_t, uint64_t>, std::less<>> known;
+  for (const auto& [file, text] : files)
+    known.emplace(IndexName(file, folder),
+                  std::pair<uint64_t, uint64_t>(text.size(), TemplateTextHash(text)));
+  const std::set<std::string, std::less<>> fromPack = TakenFromPack(*pack, known);
+  // The packed files first: they were resolved against packed files only, and a file read from
+  // its JSON may extend their templates.
+  std::vector<std::pair<std::string, std::string>> fromJson;
+  for (auto& file : files) {
+    const std::string name = IndexName(file.first, folder);
+    if (!fromPack.contains(name) || !RegisterPackedSection(*pack, name, file.first, nullptr))
+      fromJson.push_back(std::move(file));
   }
-  return IndexFolderWith(folder, index ? &*index : nullptr, pack);
+  return LoadInOrder(std::move(fromJson)) && read;
 }
 
 bool DataTemplates::WriteIndex(const std::string& folder, std::string& index, std::string* error) {

@@ -42,6 +42,13 @@ class DataTemplates {
   static bool LoadFile(const std::string& path);
   // Every *.json under folder, in path order; false when any was refused (the others stay).
   static bool LoadFolder(const std::string& folder);
+  // The same, each file the pack (the content build's WritePack of this folder) holds for its
+  // very text, and for that of every file it was resolved against, taken from there: merged
+  // already, each tree typed when its template is first built, no JSON parsed. What loads, and
+  // what is refused with which line, is the same (but a tree whose types the program no longer
+  // takes is refused at its first build, with its line); a pack that is missing, damaged or of
+  // other texts changes only where the templates are read from (a damaged one is named in a line).
+  static bool LoadFolder(const std::string& folder, const std::string& packFile);
   // The same files known by their paths at once and each read whole only when one of its
   // templates is first built or extended, so a start pays for the templates it shows. A file
   // that cannot be indexed (or defines a path already known) is loaded at once, with its line
@@ -55,8 +62,9 @@ class DataTemplates {
   // either way; the index only spares a start the skim.
   // With packFile (the content build's WritePack), a file the pack holds for its very text (and
   // for that of every file it was resolved against) is read from there when first built: its
-  // templates merged and typed already, no JSON parsed. A pack that is missing, damaged or of
-  // other texts changes only where the templates are read from: a damaged one is named in a line.
+  // templates merged already and each tree typed when first built, no JSON parsed. A pack that
+  // is missing, damaged or of other texts changes only where the templates are read from: a
+  // damaged one is named in a line.
   static bool IndexFolder(const std::string& folder, const std::string& indexFile,
                           const std::string& packFile = {});
   // Reads and parses the files that hold these indexed, not yet read templates on a thread of

@@ -15,7 +15,7 @@ using template_nodes::ComponentDef;
 using template_nodes::FieldDef;
 using template_nodes::Node;
 
-constexpr std::string_view kHeader = "halvane-templates-pack 1\n";
+constexpr std::string_view kHeader = "halvane-templates-pack 2\n";
 // Containers nested deeper than this in a value, or nodes in a tree, are a damaged pack: the
 // loader refuses deeper files long before.
 constexpr size_t kMaxNesting = 256;
@@ -148,6 +148,7 @@ class Reader {
     return n;
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
+  uint64_t Position() const { return base_ + at_; }
   [[noreturn]] void Fail(const std::string& why) const {
     throw std::runtime_error("at byte " + std::to_string(base_ + at_) + ": " + why);
   }
@@ -242,7 +243,7 @@ bool ReadNode(Reader& in, Node& node, size_t depth, std::string& why) {
       Json value = in.Value();
       const auto it = maker->fields.find(name);
       // The same checks the JSON's read makes, so that a type changed since the build is refused
-      // here and its file read from the JSON instead.
+      // here as its file's JSON would be.
       if (it == maker->fields.end() || !FieldValueFits(it->second.kind, value) ||
           (it->second.check && !it->second.check(value))) {
         why = "the field " + def.type + "." + name + " is not what the program takes";
@@ -328,7 +329,7 @@ std::string Write(const std::vector<FileToPack>& files) {
       std::string merged;
       PutValue(merged, *t.merged);
       PutText(section, merged);
-      PutNode(section, *t.node);
+      PutText(section, EncodeNode(*t.node));
     }
   }
   // The directory's size does not depend on the offsets it holds (fixed-width numbers), so it is
@@ -426,14 +427,14 @@ bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr
   templates.clear();
   try {
     Reader in(*section, packed.offset);
-    const uint32_t count = in.Count(4 + 4 + 13);
+    const uint32_t count = in.Count(4 + 4 + 4);
     templates.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
       PackedTemplate& t = templates.emplace_back();
       t.path = in.Text();
       t.merged = in.Text();
-      std::string why;
-      if (!ReadNode(in, t.node, 0, why)) return refuse("template '" + t.path + "': " + why);
+      t.node = in.Text();
+      t.nodeAt = in.Position() - t.node.size();
     }
     if (!in.AtEnd()) in.Fail("bytes after the section's last template");
   } catch (const std::runtime_error& e) {
@@ -441,6 +442,18 @@ bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr
   }
   bytes = std::move(section);
   return true;
+}
+
+bool DecodeNode(std::string_view bytes, uint64_t at, Node& node, std::string& why) {
+  try {
+    Reader in(bytes, at);
+    if (!ReadNode(in, node, 0, why)) return false;
+    if (!in.AtEnd()) in.Fail("bytes after the node tree");
+    return true;
+  } catch (const std::runtime_error& e) {
+    why = std::string("damaged ") + e.what();
+    return false;
+  }
 }
 
 Json DecodeValue(std::string_view bytes) {
