@@ -15,11 +15,12 @@ namespace engine {
 using ui_detail::Finite;
 
 const Canvas* Canvas::parentCanvas() const {
-  const uint64_t stamp = GameObject::StructureStamp();
-  if (parentAt_ != stamp) {
-    GameObject* parent = gameObject()->parent();
+  const GameObject* object = gameObject();
+  if (!parentKept_.Holds(object)) {
+    GameObject* parent = object->parent();
     parent_ = parent ? parent->GetComponentInParent<Canvas>(true) : nullptr;
-    parentAt_ = stamp;
+    // The look read the objects up to the canvas found, or every one above when none was.
+    parentKept_.Keep(object, parent_ ? parent_->gameObject() : nullptr);
   }
   return parent_;
 }
