@@ -15,12 +15,11 @@ namespace engine {
 using ui_detail::Finite;
 
 const Canvas* Canvas::parentCanvas() const {
-  const GameObject* object = gameObject();
-  if (!parentKept_.Holds(object)) {
-    GameObject* parent = object->parent();
+  const uint64_t stamp = GameObject::StructureStamp();
+  if (parentAt_ != stamp) {
+    GameObject* parent = gameObject()->parent();
     parent_ = parent ? parent->GetComponentInParent<Canvas>(true) : nullptr;
-    // The look read the objects up to the canvas found, or every one above when none was.
-    parentKept_.Keep(object, parent_ ? parent_->gameObject() : nullptr);
+    parentAt_ = stamp;
   }
   return parent_;
 }

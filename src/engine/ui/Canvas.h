@@ -5,7 +5,6 @@
 
 #include "base/Vector2.h"
 #include "engine/Component.h"
-#include "engine/KeptAncestry.h"
 
 namespace engine {
 
@@ -50,13 +49,14 @@ class Canvas final : public Component {
   void LateUpdate() override;
 
  private:
-  // The nearest canvas above this one (null for a root), kept while the objects above stand as
-  // they were (KeptAncestry): every rectangle asks for its root's scale and mode each frame.
+  // The nearest canvas above this one (null for a root), kept as found when
+  // GameObject::StructureStamp() stood at parentAt_: every rectangle asks for its root's scale
+  // and mode each frame.
   const Canvas* parentCanvas() const;
   // scaleFactor() of a root canvas, on the given screen.
   float RootScaleFactor(const ScreenMetrics& screen) const;
   mutable const Canvas* parent_ = nullptr;
-  mutable KeptAncestry parentKept_;
+  mutable uint64_t parentAt_ = 0;
 
   // What the layout check keeps of this canvas's tree while it is a root (LayoutInputs.h): held by
   // the canvas itself, so the check every frame finds it without a lookup and it goes with it.
