@@ -55,6 +55,23 @@ TEST(KeptScreenRectsTest, AKeptRectangleFollowsEachChangeItIsWorkedOutFrom) {
        [&] {
          panel->SetPivot({0.5f, 0.5f});
        }},
+      // The writers besides the five setters, each of which must count as a rectangle written.
+      {"its parent's upper corner",
+       [&] {
+         panel->SetOffsetMax(panel->offsetMax() + Vector2{10, 20});
+       }},
+      {"its parent's lower corner",
+       [&] {
+         panel->SetOffsetMin(panel->offsetMin() - Vector2{6, 4});
+       }},
+      {"its width along its anchors",
+       [&] { badge->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 30); }},
+      {"pinned to its parent's left edge",
+       [&] { badge->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 4, 12); }},
+      {"its position with a depth",
+       [&] {
+         badge->SetAnchoredPosition3D({7, 9, 1});
+       }},
       {"its parent turned",
        [&] {
          panel->transform()->SetLocalEulerAngles({0, 0, 30});

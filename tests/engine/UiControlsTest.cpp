@@ -293,6 +293,20 @@ TEST_F(UiControlsTest, GroupsAndParentCanvasesFollowTheTreeAboveThem) {
       {"the inner canvas made a root", [&] { inner->transform()->SetParent(nullptr); }, true, 1, true},
       {"and under the canvas again", [&] { inner->transform()->SetParent(canvas->transform()); }, true, 1,
        false},
+      // A tree elsewhere changed: what was found above the button and the canvas stands.
+      {"a group in another tree",
+       [&] { GameObject::Create("Elsewhere")->AddComponent<engine::CanvasGroup>()->interactable = false; },
+       true, 1, false},
+      // The top of their tree put under another object, which holds a group.
+      {"the canvas under a frame with a group",
+       [&] {
+         GameObject* frame = GameObject::Create("Frame");
+         auto* shut = frame->AddComponent<engine::CanvasGroup>();
+         shut->interactable = false;
+         shut->alpha = 0.25f;
+         canvas->transform()->SetParent(frame->transform());
+       },
+       false, 0.25f, false},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);

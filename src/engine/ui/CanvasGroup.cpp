@@ -36,8 +36,7 @@ bool CanvasGroup::GroupsAllowInteraction(const GameObject* object) {
 }
 
 const std::vector<CanvasGroup::Chain::Link>& CanvasGroup::Chain::Of(const GameObject* object) {
-  const uint64_t stamp = GameObject::StructureStamp();
-  if (object == object_ && at_ == stamp) return links_;
+  if (kept_.Holds(object)) return links_;
   links_.clear();
   for (const GameObject* o = object; o; o = o->parent()) {
     // Most objects hold no group: the lookup by the class's own number says so without a cast.
@@ -45,8 +44,7 @@ const std::vector<CanvasGroup::Chain::Link>& CanvasGroup::Chain::Of(const GameOb
     for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) links_.push_back({g, false});
     links_.back().lastOnObject = true;
   }
-  object_ = object;
-  at_ = stamp;
+  kept_.Keep(object);
   return links_;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/KeptAncestry.h"
 
 namespace engine {
 
@@ -26,8 +27,8 @@ class CanvasGroup final : public Component {
   static bool GroupsBlockRaycasts(const GameObject* object);
 
   // The groups on one object and above it, in the order the walk up meets them, kept by a
-  // control that asks every frame: they are looked for again only after the tree's structure
-  // changed (GameObject::StructureStamp()). Their settings are read at each question.
+  // control that asks every frame: they are looked for again only once the objects above it may
+  // hold others (KeptAncestry). Their settings are read at each question.
   class Chain {
    public:
     float Alpha(const GameObject* object);
@@ -41,8 +42,7 @@ class CanvasGroup final : public Component {
    private:
     const std::vector<Link>& Of(const GameObject* object);
     std::vector<Link> links_;
-    const GameObject* object_ = nullptr;
-    uint64_t at_ = 0;
+    KeptAncestry kept_;
   };
 };
 

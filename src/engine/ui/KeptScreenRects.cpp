@@ -44,6 +44,7 @@ void KeptScreenRects::Fill(Kept& k, const RectTransform& rect, Asked& asked) {
   k.topId = top->GetInstanceID();
   k.topStamp = top->SubtreeStamp();
   k.poseClock = Transform::PoseClock();
+  k.rectChanges = RectTransform::RectChanges();
   k.chain.clear();
   for (const RectTransform* at = &rect; at; at = at->parentRectTransform())
     k.chain.push_back(
@@ -60,7 +61,7 @@ void KeptScreenRects::Fill(Kept& k, const RectTransform& rect, Asked& asked) {
   k.screen = rect.screenRect();
 }
 
-bool KeptScreenRects::Stands(const Kept& k, const RectTransform& rect, Asked& asked) {
+bool KeptScreenRects::Stands(Kept& k, const RectTransform& rect, Asked& asked) {
   // The tree first: while it stands, every pointer kept below is of a live object.
   const GameObject* top = TopmostAbove(rect.gameObject());
   if (top->GetInstanceID() != k.topId || top->SubtreeStamp() != k.topStamp) return false;
@@ -68,6 +69,9 @@ bool KeptScreenRects::Stands(const Kept& k, const RectTransform& rect, Asked& as
       !base::SameBits(asked.screen.height, k.screenHeight))
     return false;
   if (!rect.transform()->PoseUnchangedSince(k.poseClock)) return false;
+  if (k.root && (k.root->renderMode != k.mode || !base::SameBits(asked.ScaleOf(*k.root), k.scale)))
+    return false;
+  if (k.rectChanges == RectTransform::RectChanges()) return true;
   // Each link's five vectors are compared together, their differing bits gathered without a branch
   // each: most frames every link stands, and a chain is read for every element asked for.
   for (const Link& link : k.chain) {
@@ -79,19 +83,25 @@ bool KeptScreenRects::Stands(const Kept& k, const RectTransform& rect, Asked& as
                             (VectorBits(at.pivot()) ^ VectorBits(link.pivot));
     if (differ != 0) return false;
   }
-  return !k.root || (k.root->renderMode == k.mode && base::SameBits(asked.ScaleOf(*k.root), k.scale));
+  // The chain is as kept with every rectangle written so far: the next frames need not read it
+  // again until another is.
+  k.rectChanges = RectTransform::RectChanges();
+  return true;
 }
 
 Rect KeptScreenRects::One(const RectTransform& rect, Asked& asked) {
   // A kept entry of an element gone is matched by its instance id, never by its address alone.
   const int32_t id = rect.GetInstanceID();
-  auto found = std::find_if(kept_.begin(), kept_.end(),
-                            [&](const Kept& k) { return k.rect == &rect && k.rectId == id; });
+  const auto same = [&](const Kept& k) { return k.rect == &rect && k.rectId == id; };
+  auto found = next_ < kept_.size() && same(kept_[next_]) ? kept_.begin() + static_cast<ptrdiff_t>(next_)
+                                                          : std::find_if(kept_.begin(), kept_.end(), same);
   if (found != kept_.end()) {
+    next_ = static_cast<size_t>(found - kept_.begin()) + 1;
     if (Stands(*found, rect, asked)) return found->screen;
   } else {
     if (kept_.size() >= kMostKept) kept_.clear();
     found = kept_.emplace(kept_.end());
+    next_ = kept_.size();
   }
   Fill(*found, rect, asked);
   return found->screen;

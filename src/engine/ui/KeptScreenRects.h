@@ -24,7 +24,9 @@ class RectTransform;
 //   stamp (GameObject::SubtreeStamp: no component attached or taken off, no object added, moved
 //   or destroyed anywhere in it), so the chain of rect transforms and canvases is the one it was
 //   worked out from;
-// - the rectangles of that chain, field by field, to the bit (what their setters write);
+// - the rectangles of that chain, field by field, to the bit (what their setters write), compared
+//   only once some rectangle was written since they last were (RectTransform::RectChanges: most
+//   frames write none);
 // - the poses of the element and every object above it (Transform::PoseUnchangedSince: a turn or
 //   a scale of an element, the world pose of a world-space canvas);
 // - the root canvas's mode and scale, and the screen's size.
@@ -53,6 +55,7 @@ class KeptScreenRects {
     int32_t topId = 0;
     uint64_t topStamp = 0;
     uint64_t poseClock = 0;
+    uint64_t rectChanges = 0;      // RectTransform::RectChanges() when the chain was last as kept
     const Canvas* root = nullptr;  // the root canvas above the element, if any
     Canvas::RenderMode mode{};
     float scale = 0, screenWidth = 0, screenHeight = 0;
@@ -71,9 +74,12 @@ class KeptScreenRects {
     float scale_ = 0;
   };
   Rect One(const RectTransform& rect, Asked& asked);
-  static bool Stands(const Kept& k, const RectTransform& rect, Asked& asked);
+  static bool Stands(Kept& k, const RectTransform& rect, Asked& asked);
   static void Fill(Kept& k, const RectTransform& rect, Asked& asked);
   std::vector<Kept> kept_;
+  // Where the next question's element is looked for first: the callers ask for the same elements in
+  // the same order frame after frame, and they were kept in that order.
+  size_t next_ = 0;
 };
 
 }  // namespace engine

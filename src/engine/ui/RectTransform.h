@@ -41,11 +41,16 @@ class RectTransform final : public Component {
   const Vector2& anchorMin() const { return anchorMin_; }
   const Vector2& anchorMax() const { return anchorMax_; }
   const Vector2& pivot() const { return pivot_; }
-  void SetAnchoredPosition(Vector2 v) { WriteWatched(anchoredPosition_, v, layoutWatch_); }
-  void SetSizeDelta(Vector2 v) { WriteWatched(sizeDelta_, v, layoutWatch_); }
-  void SetAnchorMin(Vector2 v) { WriteWatched(anchorMin_, v, layoutWatch_); }
-  void SetAnchorMax(Vector2 v) { WriteWatched(anchorMax_, v, layoutWatch_); }
-  void SetPivot(Vector2 v) { WriteWatched(pivot_, v, layoutWatch_); }
+  void SetAnchoredPosition(Vector2 v) { Write(anchoredPosition_, v); }
+  void SetSizeDelta(Vector2 v) { Write(sizeDelta_, v); }
+  void SetAnchorMin(Vector2 v) { Write(anchorMin_, v); }
+  void SetAnchorMax(Vector2 v) { Write(anchorMax_, v); }
+  void SetPivot(Vector2 v) { Write(pivot_, v); }
+  // How many times any rect transform's rectangle was written with other bits than it held, by
+  // its setters (a template writes its new elements' before they are in a tree): what was worked
+  // out from rectangles still holds while the count stands, without reading them again
+  // (KeptScreenRects). For the main thread's frame code, as every rectangle is.
+  static uint64_t RectChanges() { return rectChanges_; }
 
   // With the depth, kept in the object's local z.
   base::Vector3 anchoredPosition3D() const;
@@ -89,9 +94,14 @@ class RectTransform final : public Component {
   friend void RegisterUiComponentTypes(ComponentTypes& types);
   friend struct LayoutWatchAccess;
   Rect ParentCanvasRect() const;
+  void Write(Vector2& field, Vector2 v) {
+    if (WriteWatched(field, v, layoutWatch_)) ++rectChanges_;
+  }
   void Changed() const {
+    ++rectChanges_;
     if (layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
   }
+  static inline uint64_t rectChanges_ = 0;
 
   Vector2 anchoredPosition_;
   Vector2 sizeDelta_{100, 100};
