@@ -24,9 +24,15 @@ bool KeptTreePlaces::Holds(const GameObject& inTree) const {
   const ScreenMetrics screen = Screen::metrics();
   if (!base::SameBits(screen.width, screenWidth_) || !base::SameBits(screen.height, screenHeight_))
     return false;
-  return std::all_of(roots_.begin(), roots_.end(), [](const Root& root) {
-    return root.canvas->renderMode == root.mode && base::SameBits(root.canvas->scaleFactor(), root.scale);
+  return std::all_of(roots_.begin(), roots_.end(), [&](const Root& root) {
+    const bool scaled = root.scaler && root.scaler->enabled();
+    return root.canvas->renderMode == root.mode && scaled == root.scaled &&
+           base::SameBits(ScaleInput(root, scaled, screen), root.input);
   });
+}
+
+float KeptTreePlaces::ScaleInput(const Root& root, bool scaled, const ScreenMetrics& screen) {
+  return scaled ? root.scaler->scaleFactor(screen) : root.canvas->scaleFactor_;
 }
 
 bool KeptTreePlaces::AddChain(const GameObject* o) {
@@ -45,6 +51,7 @@ void KeptTreePlaces::Keep(const GameObject& inTree, std::span<const GameObject* 
   top_ = TopmostAbove(&inTree);
   chains_.clear();
   roots_.clear();
+  const ScreenMetrics screen = Screen::metrics();
   for (const GameObject* o : objects)
     if (!AddChain(o)) return;
   for (const RectTransform* element : elements) {
@@ -53,12 +60,14 @@ void KeptTreePlaces::Keep(const GameObject& inTree, std::span<const GameObject* 
     const Canvas* root = nearest ? nearest->rootCanvas() : nullptr;
     if (!root || std::any_of(roots_.begin(), roots_.end(), [&](const Root& r) { return r.canvas == root; }))
       continue;
-    roots_.push_back({root, root->renderMode, root->scaleFactor()});
+    Root kept{root, root->GetComponent<CanvasScaler>(), root->renderMode, false, 0};
+    kept.scaled = kept.scaler && kept.scaler->enabled();
+    kept.input = ScaleInput(kept, kept.scaled, screen);
+    roots_.push_back(kept);
   }
   topId_ = top_->GetInstanceID();
   subtree_ = top_->SubtreeStamp();
   clock_ = GameObject::PlacementClock();
-  const ScreenMetrics screen = Screen::metrics();
   screenWidth_ = screen.width;
   screenHeight_ = screen.height;
   kept_ = true;

@@ -24,8 +24,9 @@ class RectTransform;
 // - each object up those chains: none placed since (GameObject::PlacedAt: its pose moved, its
 //   rectangle written, it switched on or off), whatever moves below or beside them (a cooldown's
 //   fill in a button, a shot in the room);
-// - the screen's size, and the mode and the scale of each root canvas above the elements (a
-//   scaler reads the screen and its own settings).
+// - the screen's size, and the mode and the scale of each root canvas above the elements: its
+//   scaler's answer for the screen (the scaler found once, as the tree stands), or its own scale
+//   without one switched on.
 // What Keep is given must lie in that tree: an answer read from an object elsewhere is not kept
 // (Holds is false until the next Keep). Not thread-safe: for the main thread's frame code.
 class KeptTreePlaces {
@@ -42,11 +43,16 @@ class KeptTreePlaces {
   static const GameObject* TopmostAbove(const GameObject* o);
   // Adds `o` and the objects above it not yet listed; false when the chain is not in the tree.
   bool AddChain(const GameObject* o);
+  // A root canvas's scale is its scaler's answer while one is on, else worked out from its own
+  // scale: the same inputs give the same scale.
   struct Root {
     const Canvas* canvas;
+    const CanvasScaler* scaler;
     Canvas::RenderMode mode;
-    float scale;
+    bool scaled;  // the scaler on
+    float input;  // its answer, or the canvas's own scale
   };
+  static float ScaleInput(const Root& root, bool scaled, const ScreenMetrics& screen);
   const GameObject* top_ = nullptr;
   int32_t topId_ = 0;
   uint64_t subtree_ = 0;
