@@ -97,7 +97,7 @@ class RectTransform final : public Component {
   void Write(Vector2& field, Vector2 v) {
     if (WriteWatched(field, v, layoutWatch_)) Written();
   }
-  // A field was written with other bits: counted (RectChanges, the object's PlacementStamp).
+  // A field was written with other bits: counted (RectChanges, the object's PlacedAt).
   void Written() const;
   // Written, and the layout watching the rectangle told.
   void Changed() const {
