@@ -130,6 +130,7 @@ Scene* GameObject::scene() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  PlacementChanged();
   NoteActivityOrOrderChanged(*this);
   Engine::Get().HierarchyChanged(this);
 }

@@ -98,10 +98,19 @@ class GameObject final : public Object {
   // below it, in order) stays true while the count stands, whatever changes elsewhere: the HUD asks
   // for its bar's buttons every frame while shots come and go in the room.
   uint64_t SubtreeStamp() const { return subtreeStamp_; }
+  // A clock read as an object itself is moved or switched: its pose moved (Transform::Moved), its
+  // rectangle written with other bits than it held (RectTransform), it was switched on or off.
+  // PlacedAt is the clock's reading at this object's last such change. What was worked out from
+  // where a few elements stand on the screen and whether they show (the HUD's insets from its
+  // bars' rectangles) holds while no object up their chains was placed after it was worked out
+  // (KeptTreePlaces), whatever moves below or beside them. For the main thread's frame code.
+  static uint64_t PlacementClock() { return placementClock_; }
+  uint64_t PlacedAt() const { return placedAt_; }
 
  private:
   friend class Engine;
   friend class Transform;
+  friend class RectTransform;
   friend class Scene;
   friend struct CanvasTrees;
   explicit GameObject(std::string name);
@@ -118,10 +127,14 @@ class GameObject final : public Object {
   void SubtreeChanged() {
     for (GameObject* o = this; o; o = o->parent_) ++o->subtreeStamp_;
   }
+  // This object was moved, resized or switched (PlacedAt).
+  void PlacementChanged() { placedAt_ = ++placementClock_; }
 
   static std::atomic<uint64_t> structureStamp_;
 
   uint64_t subtreeStamp_ = 0;
+  uint64_t placedAt_ = 0;
+  static inline uint64_t placementClock_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
   int32_t layer_ = 0;

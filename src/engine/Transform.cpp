@@ -44,6 +44,7 @@ void TransformWatcherLooked() { ++Watching().generation; }
 void Transform::Moved() {
   Watch& watch = Watching();
   poseStamp_ = ++watch.poseClock;
+  gameObject()->PlacementChanged();
   if (watch.watchers.empty() || movedMark_ == watch.generation) return;
   movedMark_ = watch.generation;
   for (detail::TransformWatcher* w : watch.watchers) {

@@ -197,7 +197,17 @@ void TrailmendAIActor::FixedUpdate() {
   applyInterpolationOrExtrapolation();
 }
 
-engine::NetworkView* TrailmendAIActor::View() const { return GetComponent<engine::NetworkView>(); }
+engine::NetworkView* TrailmendAIActor::View() const {
+  // Every actor's update asks (IsOwner) each frame: the view is looked for again only once a
+  // component came to or went from the object, which moves its subtree stamp.
+  const uint64_t stamp = gameObject()->SubtreeStamp();
+  if (!viewKept_ || stamp != viewAt_) {
+    view_ = GetComponent<engine::NetworkView>();
+    viewAt_ = stamp;
+    viewKept_ = true;
+  }
+  return view_;
+}
 
 RoomClient* TrailmendAIActor::Room() const {
   engine::NetworkView* view = View();

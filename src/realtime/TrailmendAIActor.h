@@ -224,6 +224,10 @@ class TrailmendAIActor final : public ActorSmoothingLink, public engine::Network
   void OnPlayerEntered(const RoomPlayer& player);
 
   bool awoken_ = false;
+  // View() as last looked for, while the object's SubtreeStamp read viewAt_.
+  mutable engine::NetworkView* view_ = nullptr;
+  mutable uint64_t viewAt_ = 0;
+  mutable bool viewKept_ = false;
   engine::NetworkView* registeredView_ = nullptr;
   RoomClient* enteredRoom_ = nullptr;
   uint64_t enteredToken_ = 0;

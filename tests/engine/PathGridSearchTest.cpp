@@ -98,7 +98,7 @@ bool PlainSearch(const PathGrid& grid, GridCell start, GridCell goal, std::vecto
   return true;
 }
 
-std::string Cells(const std::vector<GridCell>& path) {
+std::string PathText(const std::vector<GridCell>& path) {
   std::string s;
   for (GridCell c : path) s += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
   return s;
@@ -148,7 +148,7 @@ TEST(PathGridSearchTest, EveryAnswerIsThePlainSearchsOnRandomGrids) {
                    std::to_string(start.y) + ") to (" + std::to_string(goal.x) + "," +
                    std::to_string(goal.y) + "), tags " + std::to_string(tags));
       ASSERT_EQ(plainFound, found);
-      ASSERT_EQ(Cells(plain), Cells(answer));
+      ASSERT_EQ(PathText(plain), PathText(answer));
     }
   }
   // The grids gave the out-of-reach goals their share of the questions.
@@ -177,7 +177,7 @@ TEST(PathGridSearchTest, TiesForTheNearestCellToAShutGoalGoAsThePlainSearchs) {
     ASSERT_EQ(PlainSearch(grid, c.start, c.goal, plain, PathGrid::kAllTags),
               grid.FindPath(c.start, c.goal, answer))
         << c.what;
-    EXPECT_EQ(Cells(plain), Cells(answer)) << c.what;
+    EXPECT_EQ(PathText(plain), PathText(answer)) << c.what;
   }
 }
 

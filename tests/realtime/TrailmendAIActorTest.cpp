@@ -84,6 +84,26 @@ class TrailmendAIActorTest : public ::testing::Test {
   engine::TestHost host;
 };
 
+// The actor's view, asked for each frame, is the one its object holds now: none before the room
+// gives it one (this client then speaks for it), the room's once given, none again once taken off,
+// and the same through children coming and going below it.
+TEST_F(TrailmendAIActorTest, TheViewAskedForIsTheOneTheObjectHoldsNow) {
+  engine::GameObject* object = engine::GameObject::Create("Actor");
+  auto* c = object->AddComponent<TrailmendAIActor>();
+  EXPECT_EQ(nullptr, c->View());
+  EXPECT_TRUE(c->IsOwner());
+  engine::NetworkView* view = engine::NetworkRoom::Current().AddView(object, 2);
+  EXPECT_EQ(view, c->View());
+  EXPECT_FALSE(c->IsOwner()) << "actor 2 owns it";
+  engine::GameObject* effect = engine::GameObject::Create("Effect", object);
+  EXPECT_EQ(view, c->View());
+  engine::DestroyImmediate(effect);
+  EXPECT_EQ(view, c->View());
+  engine::DestroyImmediate(view);
+  EXPECT_EQ(nullptr, c->View());
+  EXPECT_TRUE(c->IsOwner());
+}
+
 TEST_F(TrailmendAIActorTest, TheBufferHoldsThirtyStatesWithTheDefaultsAndMoreForALongerBackTime) {
   EXPECT_EQ(30u, Remote()->stateBuffer.size());
   // 2 x trunc(2 s x 10 per second) + 2.

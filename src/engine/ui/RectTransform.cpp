@@ -15,6 +15,11 @@ namespace engine {
 
 using ui_detail::Finite;
 
+void RectTransform::Written() const {
+  ++rectChanges_;
+  if (GameObject* object = gameObject()) object->PlacementChanged();
+}
+
 base::Vector3 RectTransform::anchoredPosition3D() const {
   return {anchoredPosition_.x, anchoredPosition_.y, transform()->localPosition().z};
 }

@@ -95,10 +95,13 @@ class RectTransform final : public Component {
   friend struct LayoutWatchAccess;
   Rect ParentCanvasRect() const;
   void Write(Vector2& field, Vector2 v) {
-    if (WriteWatched(field, v, layoutWatch_)) ++rectChanges_;
+    if (WriteWatched(field, v, layoutWatch_)) Written();
   }
+  // A field was written with other bits: counted (RectChanges, the object's PlacedAt).
+  void Written() const;
+  // Written, and the layout watching the rectangle told.
   void Changed() const {
-    ++rectChanges_;
+    Written();
     if (layoutWatch_ != 0) NoteLayoutWatchChanged(layoutWatch_);
   }
   static inline uint64_t rectChanges_ = 0;

@@ -102,16 +102,21 @@ engine::ScreenInsets OutGame::HudInsets() const {
   const auto shownRect = [](const engine::GameObject* object) -> const engine::RectTransform* {
     return object && object->activeInHierarchy() ? object->GetComponent<engine::RectTransform>() : nullptr;
   };
+  // The bars and the top bar, whose activity is read (the top bar's buttons are below it).
+  const std::array<const engine::GameObject*, 3> read = {
+      ui_SkillAndPotion.Get(), ui_HeroInfoView ? ui_HeroInfoView->gameObject() : nullptr, ui_Top.Get()};
+  // Most frames move nothing up the chains of the bars and the buttons: the insets worked out last
+  // stand.
+  if (read == insetsRead_ && insetsPlaces_.Holds(*gameObject())) return insets_;
   // The shown bars first, then the top bar's shown buttons: their rectangles are asked for together.
   shownAsked_.clear();
-  const engine::GameObject* bars[] = {ui_SkillAndPotion.Get(),
-                                      ui_HeroInfoView ? ui_HeroInfoView->gameObject() : nullptr};
-  for (const engine::GameObject* bar : bars)
+  readObjects_.assign(read.begin(), read.end());
+  for (const engine::GameObject* bar : {read[0], read[1]})
     if (const engine::RectTransform* rt = shownRect(bar)) shownAsked_.push_back(rt);
   const size_t barsShown = shownAsked_.size();
   // The top bar's box reaches down over room it leaves empty (a boss gauge's place); its buttons
   // say where it ends.
-  if (const engine::GameObject* top = ui_Top.Get(); top && top->activeInHierarchy()) {
+  if (const engine::GameObject* top = read[2]; top && top->activeInHierarchy()) {
     if (top->GetInstanceID() != topButtonsOf_ || top->SubtreeStamp() != topButtonsAt_) {
       topButtons_.clear();
       for (const engine::Selectable* button : top->GetComponentsInChildren<engine::Selectable>(true))
@@ -120,8 +125,11 @@ engine::ScreenInsets OutGame::HudInsets() const {
       topButtonsOf_ = top->GetInstanceID();
       topButtonsAt_ = top->SubtreeStamp();
     }
-    for (const TopButton& button : topButtons_)
-      if (button.rect && button.object->activeInHierarchy()) shownAsked_.push_back(button.rect);
+    for (const TopButton& button : topButtons_) {
+      if (!button.rect) continue;
+      readObjects_.push_back(button.object);
+      if (button.object->activeInHierarchy()) shownAsked_.push_back(button.rect);
+    }
   }
   shownRects_.Of(shownAsked_, shownAt_);
   engine::ScreenInsets insets;
@@ -133,6 +141,9 @@ engine::ScreenInsets OutGame::HudInsets() const {
       insets.top = std::max(insets.top, screenHeight - shownAt_[i].y);
     }
   }
+  insetsRead_ = read;
+  insetsPlaces_.Keep(*gameObject(), readObjects_, shownAsked_);
+  insets_ = insets;
   return insets;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "engine/Object.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/KeptScreenRects.h"
+#include "engine/ui/KeptTreePlaces.h"
 #include "hub/HubLinks.h"
 #include "hub/HubStandIns.h"
 #include "hub/SquareChattingLink.h"
@@ -160,6 +162,13 @@ class OutGame final : public OutGameLink {
   mutable engine::KeptScreenRects shownRects_;
   mutable std::vector<const engine::RectTransform*> shownAsked_;  // this frame's, reused
   mutable std::vector<engine::Rect> shownAt_;
+  // The insets as last worked out, from the bars and the top bar in insetsRead_, kept while nothing
+  // up the chains of the objects whose activity they read (readObjects_) and of the rectangles
+  // they were worked out from moved, was written or was switched since (KeptTreePlaces).
+  mutable engine::ScreenInsets insets_;
+  mutable std::array<const engine::GameObject*, 3> insetsRead_{};
+  mutable std::vector<const engine::GameObject*> readObjects_;  // the last working out's, reused
+  mutable engine::KeptTreePlaces insetsPlaces_;
 };
 
 }  // namespace halvane

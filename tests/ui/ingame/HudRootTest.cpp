@@ -1,11 +1,16 @@
 // The HUD root's sizes, its effect layer, the follow widgets and the old panel's name cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "engine/camera/Projection.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/ingame/OutGame.h"
 #include "ui/ingame/UIFollowTarget.h"
@@ -51,6 +56,101 @@ TEST(OutGameTest, SpawnEffectWithoutAHubDoesNothing) {
   auto* layer = engine::GameObject::Create("UI_OutGameEffect")->AddComponent<UI_OutGameEffect>();
   layer->SpawnEffect("FX_UI_Screen");
   EXPECT_TRUE(layer->_effects.empty());
+}
+
+// The world insets are the rows the shown bars and the top bar's shown buttons take as they stand
+// after each change: kept while nothing of the HUD's tree changed, worked out again once something
+// did, and always worked out again from a bar outside the HUD's tree, which its counts do not see.
+TEST(OutGameTest, TheInsetsFollowEachChangeOfTheBarsAndTheButtonsAndStandThroughTheRoom) {
+  engine::TestHost host;
+  engine::Screen::SetSize(600, 1000);
+  const auto makeRect = [](engine::GameObject* parent, const char* name, base::Vector2 at,
+                           base::Vector2 size) {
+    engine::GameObject* o = engine::GameObject::Create(name, parent);
+    auto* rt = o->AddComponent<engine::RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition(at);
+    rt->SetSizeDelta(size);
+    return rt;
+  };
+  const auto makeCanvas = [](const char* name) {
+    engine::GameObject* o = engine::GameObject::Create(name);
+    o->AddComponent<engine::RectTransform>();
+    o->AddComponent<engine::Canvas>();
+    return o;
+  };
+  engine::GameObject* root = makeCanvas("OutGame");
+  auto* hud = root->AddComponent<OutGame>();
+  engine::RectTransform* bar = makeRect(root, "SkillAndPotion", {0, 0}, {600, 100});
+  engine::GameObject* top = makeRect(root, "Top", {0, 700}, {600, 300})->gameObject();
+  engine::RectTransform* pause = makeRect(top, "Pause", {10, 900}, {60, 60});
+  pause->gameObject()->AddComponent<engine::Button>();
+  engine::RectTransform* otherBar = makeRect(makeCanvas("Elsewhere"), "OtherBar", {0, 0}, {600, 150});
+  engine::GameObject* shot = engine::GameObject::Create("Shot");
+  hud->ui_SkillAndPotion = bar->gameObject();
+  hud->ui_Top = top;
+
+  const auto expected = [&] {
+    engine::ScreenInsets insets;
+    if (engine::GameObject* shown = hud->ui_SkillAndPotion.Get(); shown && shown->activeInHierarchy())
+      insets.bottom = shown->GetComponent<engine::RectTransform>()->screenRect().yMax();
+    for (const engine::Selectable* button : top->GetComponentsInChildren<engine::Selectable>(true))
+      if (button->gameObject()->activeInHierarchy())
+        insets.top = std::max(insets.top, engine::Screen::height() -
+                                              button->GetComponent<engine::RectTransform>()->screenRect().y);
+    return insets;
+  };
+  engine::RectTransform* second = nullptr;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"nothing", [] {}},
+      {"a shot moved in the room",
+       [&] {
+         shot->transform()->SetPosition({1, 2, 3});
+       }},
+      {"the bar grown",
+       [&] {
+         bar->SetSizeDelta({600, 140});
+       }},
+      {"the bar switched off", [&] { bar->gameObject()->SetActive(false); }},
+      {"the bar switched on", [&] { bar->gameObject()->SetActive(true); }},
+      {"the button moved down",
+       [&] {
+         pause->SetAnchoredPosition({10, 850});
+       }},
+      {"a second button, lower",
+       [&] {
+         second = makeRect(top, "Menu", {100, 800}, {60, 60});
+         second->gameObject()->AddComponent<engine::Button>();
+       }},
+      {"the second button switched off", [&] { second->gameObject()->SetActive(false); }},
+      {"the top bar scaled",
+       [&] {
+         top->transform()->SetLocalScale({1, 0.5f, 1});
+       }},
+      {"the screen's size", [] { engine::Screen::SetSize(600, 1200); }},
+      {"the bar in the slot another canvas's", [&] { hud->ui_SkillAndPotion = otherBar->gameObject(); }},
+      {"that bar grown",
+       [&] {
+         otherBar->SetSizeDelta({600, 180});
+       }},
+      {"that bar switched off", [&] { otherBar->gameObject()->SetActive(false); }},
+      {"the top bar switched off", [&] { top->SetActive(false); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    const engine::ScreenInsets want = expected();
+    for (int asked = 0; asked < 2; ++asked) {
+      const engine::ScreenInsets got = hud->HudInsets();
+      EXPECT_FLOAT_EQ(got.bottom, want.bottom) << "asked " << asked + 1;
+      EXPECT_FLOAT_EQ(got.top, want.top) << "asked " << asked + 1;
+    }
+  }
 }
 
 TEST(UI_InGameTest, SubstringKeepsNineCharactersAndCutsTenToEightAndDots) {
