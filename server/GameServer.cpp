@@ -164,6 +164,8 @@ bool GameServer::Start() {
   return hub_.Start();
 }
 
+void GameServer::PrepareAhead() { PrepareNewAccountContent(options_.contentDir); }
+
 void GameServer::Stop() {
   hub_.Stop();
   listening_ = false;

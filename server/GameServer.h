@@ -56,6 +56,10 @@ class GameServer {
   // Error().
   bool Listen();
   bool Start();
+  // Reads ahead, while serving, what a new account's first requests read of the content, so they
+  // find it read: for a caller with a thread to spare beside its client's start. The answers are
+  // the same without it.
+  void PrepareAhead();
   void Stop();
   const std::string& Error() const { return error_.empty() ? hub_.Error() : error_; }
   std::string HubUrl() const { return hub_.HubUrl(); }

@@ -23,11 +23,14 @@ std::unique_ptr<LocalServerStart> LocalServerStart::Begin(const std::filesystem:
       std::future<server::GameServer*> handed = self->handOver_.get_future();
       server::GameServer* server = handed.get();
       if (!server) return;
+      bool started = false;
       try {
-        self->startedPromise_.set_value(server->Start());
+        started = server->Start();
+        self->startedPromise_.set_value(started);
       } catch (...) {
         self->startedPromise_.set_exception(std::current_exception());
       }
+      if (started) server->PrepareAhead();
     });
   } catch (const std::system_error&) {
     return nullptr;

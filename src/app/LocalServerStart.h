@@ -2,14 +2,16 @@
 
 // The local server's start beside the client's, on one thread: it checks the content's schema
 // payloads while the content loads (a whole decode of each), then waits to be handed the server
-// the program made with that verdict and bound, and opens its store and starts serving while the
+// the program made with that verdict and bound, and opens its store and starts serving (then
+// reads ahead what a new account's first requests read: GameServer::PrepareAhead) while the
 // client makes its engine, its layers and its first boot frames. A thread made for the server's
 // start when the program gets there would often not run for milliseconds (a new thread may wait
 // for the processor of the thread that made it), and the boot's first request would wait with
 // it; this one is running long before and is woken, not made.
 //
 // Thread-safety: every member is called on the program's main thread; the thread touches the
-// server only between HandOver and the end of its start, and reads nothing of the program's.
+// server only from HandOver to the end of its start and read-ahead (the server serves meanwhile,
+// and is not stopped before this object has gone), and reads nothing of the program's.
 
 #include <filesystem>
 #include <future>
@@ -29,7 +31,8 @@ class LocalServerStart {
   // The thread, checking the payloads under contentDir/balance; none when no thread is to be had
   // (the program then checks and starts the server itself).
   static std::unique_ptr<LocalServerStart> Begin(const std::filesystem::path& contentDir);
-  // Hands over no server when none was, then waits for the thread (a start under way included).
+  // Hands over no server when none was, then waits for the thread (a start or read-ahead under way
+  // included).
   ~LocalServerStart();
   LocalServerStart(const LocalServerStart&) = delete;
   LocalServerStart& operator=(const LocalServerStart&) = delete;
