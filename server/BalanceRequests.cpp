@@ -41,7 +41,7 @@ int64_t PayloadTimestamp(uint64_t digest) {
 struct CacheAnswer {
   int32_t resType = NoData;
   int64_t timestamp = 0;
-  std::string data;  // the bytes in Base64, for Update only
+  std::shared_ptr<const std::string> data;  // the bytes in Base64, for Update only
 
   static CacheAnswer For(const std::filesystem::path& folder, const std::string& name, int64_t timestamp,
                          int64_t size, std::string_view packageKind) {
@@ -54,17 +54,18 @@ struct CacheAnswer {
       throw ContentPayloadError(file, std::string("it cannot be read: ") + std::strerror(error));
     // Empty is damage for a payload the server has a record type for; a file of no known name is
     // handed out as it is, and an empty one as none.
-    const uint64_t digest = packageKind.empty() ? CheckSchemaPayload(file, name, bytes)
-                                                : CheckPackagePayload(file, packageKind, bytes);
+    CheckedPayload checked = packageKind.empty() ? CheckSchemaPayload(file, name, bytes)
+                                                 : CheckPackagePayload(file, packageKind, bytes);
     if (bytes.empty()) return {};
-    const int64_t stamp = PayloadTimestamp(digest);
+    const int64_t stamp = PayloadTimestamp(checked.digest);
     if (stamp == timestamp && size == static_cast<int64_t>(bytes.size())) return {NoChange, stamp, {}};
-    return {Update, stamp, base::Base64Encode(bytes)};
+    if (!checked.base64) checked.base64 = std::make_shared<const std::string>(base::Base64Encode(bytes));
+    return {Update, stamp, std::move(checked.base64)};
   }
 
   Json ToJson() && {
     if (resType != Update) return Json{{"resType", resType}, {"timestamp", timestamp}, {"data", nullptr}};
-    return Json{{"resType", resType}, {"timestamp", timestamp}, {"data", std::move(data)}};
+    return Json{{"resType", resType}, {"timestamp", timestamp}, {"data", *data}};
   }
 
   // The text ToJson().dump() gives, written straight: the answer's dump otherwise walks every
@@ -78,7 +79,7 @@ struct CacheAnswer {
     out += ",\"data\":";
     if (resType == Update) {
       out += '"';
-      out += data;
+      out += *data;
       out += '"';
     } else {
       out += "null";
@@ -90,7 +91,7 @@ struct CacheAnswer {
 // {"data":<answer>} as ProtocolAnswer::Ok(Json{{"data", answer.ToJson()}}) writes it.
 ProtocolAnswer AnswerOf(const CacheAnswer& answer) {
   std::string text = "{\"data\":";
-  text.reserve(text.size() + answer.data.size() + 64);
+  text.reserve(text.size() + (answer.data ? answer.data->size() : 0) + 64);
   answer.AppendText(text);
   text += '}';
   return {ResponseCode::Success, std::move(text), {}};

@@ -1,11 +1,13 @@
 #include "server/ContentRows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
 
+#include "base/Base64.h"
 #include "data/balance/MSP_PackageData_ChapterMonsterData.h"
 #include "data/balance/MSP_PackageData_FloorMapData.h"
 #include "data/balance/MSP_PackageData_IngameHeroData.h"
@@ -52,23 +54,36 @@ const std::map<std::string, Decoder, std::less<>>& PackageDecoders() {
   return decoders;
 }
 
-// The payloads seen to decode: the last bytes of each file (its size and digest). One entry a
-// file, so the list is as long as the content is large, however often the files change.
+// The payloads seen to decode: the last bytes of each file, with what their check gave. One
+// entry a file, so the list is as large as the content, however often the files change.
 class CheckedPayloads {
  public:
-  bool Has(const std::filesystem::path& file, size_t size, uint64_t digest) {
-    std::lock_guard lock(mutex_);
-    const auto it = checked_.find(file.string());
-    return it != checked_.end() && it->second == std::make_pair(size, digest);
+  // What the check of these bytes gave when they are the file's last seen to decode.
+  std::optional<CheckedPayload> Find(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+    std::shared_ptr<const Seen> seen;
+    {
+      std::lock_guard lock(mutex_);
+      const auto it = checked_.find(file.string());
+      if (it == checked_.end()) return std::nullopt;
+      seen = it->second;
+    }
+    // Compared outside the lock: another request's look-up does not wait for it.
+    if (!std::ranges::equal(seen->bytes, bytes)) return std::nullopt;
+    return seen->checked;
   }
-  void Add(const std::filesystem::path& file, size_t size, uint64_t digest) {
+  void Add(const std::filesystem::path& file, std::span<const uint8_t> bytes, const CheckedPayload& checked) {
+    auto seen = std::make_shared<const Seen>(Seen{std::vector<uint8_t>(bytes.begin(), bytes.end()), checked});
     std::lock_guard lock(mutex_);
-    checked_[file.string()] = {size, digest};
+    checked_[file.string()] = std::move(seen);
   }
 
  private:
+  struct Seen {
+    std::vector<uint8_t> bytes;
+    CheckedPayload checked;
+  };
   std::mutex mutex_;
-  std::map<std::string, std::pair<size_t, uint64_t>> checked_;
+  std::map<std::string, std::shared_ptr<const Seen>> checked_;
 };
 
 CheckedPayloads& Checked() {
@@ -76,21 +91,22 @@ CheckedPayloads& Checked() {
   return checked;
 }
 
-// The digest, with the size, tells a payload already seen to decode from another.
-uint64_t Check(const std::map<std::string, Decoder, std::less<>>& decoders, const std::filesystem::path& file,
-               std::string_view name, std::span<const uint8_t> bytes) {
-  const uint64_t digest = PayloadDigest(bytes);
+CheckedPayload Check(const std::map<std::string, Decoder, std::less<>>& decoders,
+                     const std::filesystem::path& file, std::string_view name,
+                     std::span<const uint8_t> bytes) {
   const auto decoder = decoders.find(name);
-  if (decoder == decoders.end()) return digest;
+  if (decoder == decoders.end()) return {PayloadDigest(bytes), nullptr};
   if (bytes.empty()) throw ContentPayloadError(file, "no bytes");
-  if (Checked().Has(file, bytes.size(), digest)) return digest;
+  if (std::optional<CheckedPayload> seen = Checked().Find(file, bytes)) return std::move(*seen);
   try {
     decoder->second(bytes);
   } catch (const std::exception& e) {
     throw ContentPayloadError(file, e.what());
   }
-  Checked().Add(file, bytes.size(), digest);
-  return digest;
+  CheckedPayload checked{PayloadDigest(bytes),
+                         std::make_shared<const std::string>(base::Base64Encode(bytes))};
+  Checked().Add(file, bytes, checked);
+  return checked;
 }
 
 }  // namespace
@@ -110,13 +126,13 @@ uint64_t PayloadDigest(std::span<const uint8_t> bytes) {
   return hash;
 }
 
-uint64_t CheckSchemaPayload(const std::filesystem::path& file, std::string_view schema,
-                            std::span<const uint8_t> bytes) {
+CheckedPayload CheckSchemaPayload(const std::filesystem::path& file, std::string_view schema,
+                                  std::span<const uint8_t> bytes) {
   return Check(SchemaDecoders(), file, schema, bytes);
 }
 
-uint64_t CheckPackagePayload(const std::filesystem::path& file, std::string_view kind,
-                             std::span<const uint8_t> bytes) {
+CheckedPayload CheckPackagePayload(const std::filesystem::path& file, std::string_view kind,
+                                   std::span<const uint8_t> bytes) {
   return Check(PackageDecoders(), file, kind, bytes);
 }
 

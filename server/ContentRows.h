@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -97,16 +98,25 @@ inline std::filesystem::path PackagePayloadFile(const std::filesystem::path& con
 // cannot be read or is empty: no payload the build writes has no bytes.
 std::optional<std::vector<uint8_t>> ReadContentFile(const std::filesystem::path& file);
 
+// What the check of a payload's bytes gives the answers that hand them out: their digest
+// (PayloadDigest), which an answer's stamp is made from, and their Base64, which an answer
+// carries them as (none for bytes of a name the server has no record type for: the caller
+// encodes them).
+struct CheckedPayload {
+  uint64_t digest = 0;
+  std::shared_ptr<const std::string> base64;
+};
+
 // Throw ContentPayloadError unless `bytes` decode as schema `schema`'s rows, or as a package
 // record of kind `kind` ("StageBalanceData", "FloorMapData", "IngameHeroData",
-// "ChapterMonsterData"). A name the server has no record type for is not checked. Bytes seen to
-// decode are remembered by file, size and digest, so a payload handed out request after request
-// is decoded for its check once. Returns that digest (PayloadDigest), which an answer's stamp
-// is made from: one pass over the bytes for both.
-uint64_t CheckSchemaPayload(const std::filesystem::path& file, std::string_view schema,
-                            std::span<const uint8_t> bytes);
-uint64_t CheckPackagePayload(const std::filesystem::path& file, std::string_view kind,
-                             std::span<const uint8_t> bytes);
+// "ChapterMonsterData"). A name the server has no record type for is not checked. The bytes seen
+// to decode last are remembered by file, with their digest and Base64, so a payload handed out
+// request after request is decoded, digested and encoded once: bytes equal to those remembered
+// are compared, not digested again. Thread-safe.
+CheckedPayload CheckSchemaPayload(const std::filesystem::path& file, std::string_view schema,
+                                  std::span<const uint8_t> bytes);
+CheckedPayload CheckPackagePayload(const std::filesystem::path& file, std::string_view kind,
+                                   std::span<const uint8_t> bytes);
 // FNV-1a (64 bits) over the bytes.
 uint64_t PayloadDigest(std::span<const uint8_t> bytes);
 
@@ -114,8 +124,9 @@ uint64_t PayloadDigest(std::span<const uint8_t> bytes);
 std::vector<uint8_t> ReadSchemaPayload(const std::filesystem::path& contentDir, std::string_view schema);
 
 // The first schema payload of the content folder that does not read, as ContentPayloadError
-// words it; empty when every one that is there reads. The server checks these at its start; the
-// packages, many and each needed by a few requests, are checked as they are first handed out.
+// words it; empty when every one that is there reads. The server checks these at its start (so
+// the first balance answer finds each checked and encoded); the packages, many and each needed by
+// a few requests, are checked as they are first handed out.
 std::string SchemaPayloadProblem(const std::filesystem::path& contentDir);
 
 // The rows of `bytes`, the payload of schema T read from `file`; none for a nil payload. Throws

@@ -43,6 +43,10 @@ RequestEnvelope DecodeRequestEnvelope(std::span<const uint8_t> bytes) {
 
 platform::hub::RawValue EncodeResponseEnvelope(const ResponseEnvelope& envelope) {
   msgpack::Writer w;
+  // The keys, headers and numbers take well under this; the texts are most of an answer.
+  constexpr size_t Fixed = 128;
+  w.Reserve(Fixed + (envelope.json ? envelope.json->size() : 0) +
+            (envelope.error ? envelope.error->size() : 0));
   w.WriteMapHeader(5);
   w.WriteString("rCode");
   w.WriteInt(envelope.rCode);

@@ -105,7 +105,8 @@ GameServer::~GameServer() { Stop(); }
 
 void GameServer::SetJsonRequestHandler(JsonRequestHandler handler) { handler_ = std::move(handler); }
 
-bool GameServer::Start() {
+bool GameServer::Listen() {
+  if (listening_) return true;
   error_.clear();
   if (!options_.contentDir.empty() && !std::filesystem::is_directory(options_.contentDir)) {
     error_ = "no content folder at " + options_.contentDir.string();
@@ -119,7 +120,7 @@ bool GameServer::Start() {
     error_ = std::move(problem);
     return false;
   }
-  std::string database = ":memory:";
+  database_ = ":memory:";
   if (!options_.dataDir.empty()) {
     std::error_code ec;
     const bool existed = std::filesystem::is_directory(options_.dataDir, ec);
@@ -133,9 +134,15 @@ bool GameServer::Start() {
                (ec ? ec.message() : std::string("not a folder"));
       return false;
     }
-    database = (options_.dataDir / DatabaseFileName).string();
+    database_ = (options_.dataDir / DatabaseFileName).string();
   }
-  if (!requests_->Open(database, &error_)) return false;
+  listening_ = hub_.Listen();
+  return listening_;
+}
+
+bool GameServer::Start() {
+  if (!Listen()) return false;
+  if (!requests_->Open(database_, &error_)) return false;
   GameRequests* bound = requests_.get();
   hub_.SetSessionEndHandler([bound, also = options_.hub.onSessionEnd](const std::string& id) {
     bound->ConnectionClosed(id);
@@ -157,6 +164,11 @@ bool GameServer::Start() {
   return hub_.Start();
 }
 
-void GameServer::Stop() { hub_.Stop(); }
+void GameServer::PrepareAhead() { PrepareNewAccountContent(options_.contentDir); }
+
+void GameServer::Stop() {
+  hub_.Stop();
+  listening_ = false;
+}
 
 }  // namespace halvane::server

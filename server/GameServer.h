@@ -49,7 +49,17 @@ class GameServer {
   // Set before Start to answer requests some other way than the envelope handler.
   void SetJsonRequestHandler(JsonRequestHandler handler);
 
+  // What can stop the start checked (the content folder, the schema payloads, the data folder)
+  // and the hub's address bound, without serving yet: HubUrl() is known from here on. Start, which
+  // may then run on another thread, opens the store and serves; a client that connected meanwhile
+  // waits for it. Start listens itself when Listen was not called. False with the reason in
+  // Error().
+  bool Listen();
   bool Start();
+  // Reads ahead, while serving, what a new account's first requests read of the content, so they
+  // find it read: for a caller with a thread to spare beside its client's start. The answers are
+  // the same without it.
+  void PrepareAhead();
   void Stop();
   const std::string& Error() const { return error_.empty() ? hub_.Error() : error_; }
   std::string HubUrl() const { return hub_.HubUrl(); }
@@ -72,6 +82,8 @@ class GameServer {
   std::shared_ptr<AutoRewardHunt> autoRewards_;
   std::unique_ptr<ChatPublisher> chat_;
   JsonRequestHandler handler_;
+  std::string database_;  // the store's file (or ":memory:"), once Listen found the data folder usable
+  bool listening_ = false;
   std::string error_;
 };
 

@@ -801,7 +801,7 @@ asio::awaitable<void> ServeConnection(Core* core, tcp::socket socket, bool full)
   --core->liveConnections;
 }
 
-asio::awaitable<void> Listen(Core* core) {
+asio::awaitable<void> AcceptConnections(Core* core) {
   auto pause = AcceptPauseFirst;
   bool failing = false;
   std::optional<std::chrono::steady_clock::time_point> reported;
@@ -886,9 +886,9 @@ void HubServer::SetSessionEndHandler(std::function<void(const std::string&)> han
   core_->options.onSessionEnd = std::move(handler);
 }
 
-bool HubServer::Start() {
+bool HubServer::Listen() {
   Core& c = *core_;
-  if (c.running) return true;
+  if (c.running || (c.acceptor && c.acceptor->is_open())) return true;
   try {
     const auto address = asio::ip::make_address(c.options.address);
     if (!address.is_loopback()) {
@@ -933,6 +933,13 @@ bool HubServer::Start() {
     c.acceptor.reset();
     return false;
   }
+  return true;
+}
+
+bool HubServer::Start() {
+  Core& c = *core_;
+  if (c.running) return true;
+  if (!Listen()) return false;
   c.liveConnections = 0;
   c.idleHttpConnections = 0;
   c.sessionLimit = std::min(DescriptorRoom(), c.options.maxSessions ? c.options.maxSessions : SIZE_MAX);
@@ -943,7 +950,7 @@ bool HubServer::Start() {
   c.io.restart();
   c.work.emplace(c.io.get_executor());
   c.running = true;
-  asio::co_spawn(c.io, Listen(&c), asio::detached);
+  asio::co_spawn(c.io, AcceptConnections(&c), asio::detached);
   c.ScheduleKeepAlive();
   if (c.workerCount > 0 && !c.onWorkers.empty()) c.workers = std::make_unique<WorkerThreads>(c.workerCount);
   c.thread = std::thread([&c] { c.io.run(); });
@@ -952,7 +959,12 @@ bool HubServer::Start() {
 
 void HubServer::Stop() {
   Core& c = *core_;
-  if (!c.running) return;
+  if (!c.running) {
+    // Listening only: the connections waiting to be accepted are refused.
+    boost::system::error_code ignored;
+    if (c.acceptor) c.acceptor->close(ignored);
+    return;
+  }
   auto closed = c.allClosed.get_future();
   asio::post(c.io, [&c] {
     c.stopping = true;

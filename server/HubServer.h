@@ -126,10 +126,15 @@ class HubServer {
   // later handler is asked first, then the earlier ones.
   void AddPlainHttpHandler(PlainHttpHandler handler);
 
-  // Binds and starts serving; false (with the reason in Error()) when the address is refused
-  // or taken or the certificate unusable.
+  // Binds and listens without serving yet: Port() and HubUrl() are known from here on, and a
+  // client that connects meanwhile waits in the system's backlog until Start serves it (the
+  // start's slower part can then run beside the client's own). False (with the reason in
+  // Error()) when the address is refused or taken or the certificate unusable.
+  bool Listen();
+  // Listens when not listening yet, then serves; false (with the reason in Error()) as Listen.
   bool Start();
-  // Sends Close to every client, ends every connection and joins the thread.
+  // Sends Close to every client, ends every connection and joins the thread; a server that only
+  // listened stops listening.
   void Stop();
   bool Running() const;
   const std::string& Error() const;

@@ -981,6 +981,17 @@ void RegisterStageEndRequests(GameRequests& requests, std::filesystem::path cont
   });
 }
 
+void PrepareNewAccountContent(const std::filesystem::path& contentDir) {
+  if (contentDir.empty()) return;
+  const std::shared_ptr<Content> content = Content::Of(contentDir);
+  try {
+    (void)content->HeroStats();
+    (void)content->GameBaseValue("Game_Base_Energy_ChargeMaxCount", DefaultEnergyMax);
+  } catch (const std::exception&) {
+    // Read again by the request that needs it, which is refused naming what failed.
+  }
+}
+
 void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path contentDir,
                             std::shared_ptr<DropRoller> drops) {
   if (!drops) drops = std::make_shared<DropRoller>(contentDir);

@@ -18,6 +18,11 @@ namespace halvane::server {
 class DropRoller;
 void RegisterPlayerRequests(GameRequests& requests, std::filesystem::path contentDir,
                             std::shared_ptr<DropRoller> drops = nullptr);
+// Decodes ahead the content rows a new account's start reads (the hero stats its starting heroes
+// are made with, the game's base values its energy starts from), so its first request finds them
+// decoded. The answers are the same without it; a payload that does not read is named by the
+// request that needs it. Thread-safe beside requests.
+void PrepareNewAccountContent(const std::filesystem::path& contentDir);
 
 // The end of a stage, against the account's open entry and the ad ledger: the revive of a fallen
 // party (1007) and the rewarded-video bonus of the last won report (1009).

@@ -21,6 +21,7 @@
 
 #include "app/DataFolderCare.h"
 #include "app/GameLayers.h"
+#include "app/LocalServerStart.h"
 #include "app/Program.h"
 #include "app/ProgramOptions.h"
 #include "app/TestStage.h"
@@ -258,7 +259,8 @@ RunSetting::~RunSetting() {
 
 ProgramRun::ProgramRun() = default;
 ProgramRun::~ProgramRun() {
-  if (payloadCheck.joinable()) payloadCheck.join();
+  // Its thread may be starting the server, which goes after it.
+  localServerStart.reset();
 }
 
 namespace {
@@ -266,23 +268,14 @@ namespace {
 // The local server checks every schema payload as it starts (each decoded whole: a payload that
 // does not read stops the start, naming it). The same check run beside the content's load hands
 // the start its verdict, so the start reads none of them again; what the start refuses, and
-// why, is the same either way. Nothing when no local server is expected (one is named in the
-// settings) or no thread is to be had.
+// why, is the same either way. Its thread then starts the server (LocalServerStart). Nothing
+// when no local server is expected (one is named in the settings) or no thread is to be had.
 void CheckServerPayloadsAhead(ProgramRun& run) {
   if (!platform::Settings::Instance().GetOr("server_url", "").empty()) return;
   const fs::path contentDir = HubContent::ResourcesDir().parent_path();
   std::error_code ec;
   if (!fs::is_directory(contentDir / "balance", ec)) return;
-  try {
-    run.payloadCheck = std::thread([contentDir, &verdict = run.payloadVerdict] {
-      try {
-        verdict.emplace(contentDir, server::SchemaPayloadProblem(contentDir));
-      } catch (...) {
-        // The start checks again and says what is wrong.
-      }
-    });
-  } catch (const std::system_error&) {
-  }
+  run.localServerStart = LocalServerStart::Begin(contentDir);
 }
 
 }  // namespace
@@ -374,6 +367,21 @@ std::optional<int> PrepareDataFolder(ProgramRun& run, const ProgramOptions& opti
   return std::nullopt;
 }
 
+namespace {
+
+std::string LocalServerFailure(server::GameServer& server) {
+  return "the local game server did not start: " + server.Error();
+}
+
+}  // namespace
+
+std::optional<int> WaitForLocalServer(ProgramRun& run, bool block) {
+  if (!run.localServerStart) return std::nullopt;
+  const std::optional<bool> started = run.localServerStart->Started(block);
+  if (started && !*started) return Fail(LocalServerFailure(*run.localServer));
+  return std::nullopt;
+}
+
 std::optional<int> StartGameServer(ProgramRun& run, const ProgramOptions& options) {
   // The game server: the one named, or the local server on loopback, in this process, keeping its
   // accounts beside the player's files.
@@ -404,11 +412,19 @@ std::optional<int> StartGameServer(ProgramRun& run, const ProgramOptions& option
     // The chat lines of this game go out through this server, on the chat service the game reads.
     if (std::string chatUrl = platform::Settings::Instance().GetOr("chat.url", ""); !chatUrl.empty())
       serverOptions.chat = server::ChatSettings::FromSettings(std::move(chatUrl));
-    if (run.payloadCheck.joinable()) run.payloadCheck.join();
-    if (run.payloadVerdict && run.payloadVerdict->first == serverOptions.contentDir)
-      serverOptions.payloadsChecked = run.payloadVerdict->second;
+    if (run.localServerStart)
+      if (std::optional<std::string> verdict = run.localServerStart->Verdict(serverOptions.contentDir))
+        serverOptions.payloadsChecked = std::move(*verdict);
     localServer = std::make_unique<server::GameServer>(serverOptions);
-    if (!localServer->Start()) return Fail("the local game server did not start: " + localServer->Error());
+    if (!localServer->Listen()) return Fail(LocalServerFailure(*localServer));
+    // The store's opening and the serving threads' start run beside the client's start (its
+    // engine, layers and first boot frames): the boot's first request waits for them, if at all,
+    // in the system's backlog. WaitForLocalServer hands on what they ended with.
+    if (run.localServerStart) {
+      run.localServerStart->HandOver(*localServer);
+    } else if (!localServer->Start()) {
+      return Fail(LocalServerFailure(*localServer));
+    }
     endpoint = localServer->HubUrl();
     std::printf("Server: %s (local)\n", endpoint.c_str());
     // The local server is the development test server too: the debug panel's cheats ask its
@@ -539,9 +555,13 @@ std::optional<int> BootToLobby(ProgramRun& run, const ProgramOptions& options) {
   auto watchedSince = std::chrono::steady_clock::now();
   static std::unique_ptr<HubAssetDownload> download;
   static std::unique_ptr<HubMonsterModels> monsterModels;
+  std::optional<int> serverStop;
   const bool booted = RunFrames(
       engine,
       [&] {
+        // A local server whose start failed ends the boot, naming what failed, as it would have
+        // ended the start before the boot.
+        if ((serverStop = WaitForLocalServer(run, false))) return true;
         StartLoader* loader = StartLoader::Instance();
         if (!loader) return false;
         // A link no layer registered ends the start (the line naming it is written).
@@ -619,6 +639,10 @@ std::optional<int> BootToLobby(ProgramRun& run, const ProgramOptions& options) {
       },
       1000000,
       window ? std::function<bool()>([&] { return window->Frame(engine); }) : std::function<bool()>());
+  if (serverStop) {
+    engine.Quit();
+    return serverStop;
+  }
   // Closing the window is the player quitting.
   if (window && window->closed()) {
     engine.Quit();
@@ -630,7 +654,9 @@ std::optional<int> BootToLobby(ProgramRun& run, const ProgramOptions& options) {
                 "\"");
   }
   if (!bootProblem.empty()) return Fail("the boot failed at step \"" + bootProblem + "\"");
-  return std::nullopt;
+  // A boot that got its answers has its server started; what the start ended with is taken all
+  // the same.
+  return WaitForLocalServer(run, true);
 }
 
 std::optional<int> ReportLobby(ProgramRun& run) {

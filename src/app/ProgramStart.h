@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +23,7 @@ class GameServer;
 
 namespace halvane::app {
 
+class LocalServerStart;
 struct ProgramHooks;
 struct ProgramOptions;
 class WindowMode;
@@ -81,11 +81,10 @@ struct ProgramRun {
   std::unique_ptr<WindowMode> window;
   // The test scene's picture is of the loaded scene, not of a frame of the boot: it takes it itself.
   std::string testSceneShot;
-  // The check of the local server's schema payloads, run ahead beside the content's load
-  // (StartGameServer joins it; so does the run's end when the start stops sooner), and what it
-  // found for which content folder once it ended without an exception.
-  std::thread payloadCheck;
-  std::optional<std::pair<std::filesystem::path, std::string>> payloadVerdict;
+  // The check of the local server's schema payloads, run ahead beside the content's load, and
+  // then the server's start beside the client's (StartGameServer hands it over); ended before the
+  // server goes.
+  std::unique_ptr<LocalServerStart> localServerStart;
 };
 
 // The settings, the content they may point at (every layer's component types first) and the key
@@ -93,8 +92,13 @@ struct ProgramRun {
 std::optional<int> LoadContent(ProgramRun& run);
 // The data folder (a scratch copy of it for the automated play), checked writable; the seed.
 std::optional<int> PrepareDataFolder(ProgramRun& run, const ProgramOptions& options);
-// The game server named, or the local server started in this process.
+// The game server named, or the local server started in this process (its store opened and
+// served beside the client's start: WaitForLocalServer).
 std::optional<int> StartGameServer(ProgramRun& run, const ProgramOptions& options);
+// The local server's start run beside the client's, once it has ended (waited for with `block`):
+// the exit code of a start that failed there, after its line; none while it still runs, once it
+// started, or without a local server.
+std::optional<int> WaitForLocalServer(ProgramRun& run, bool block);
 // The client's road to the server, the balance source and the asset delivery.
 std::optional<int> PrepareClient(ProgramRun& run, const ProgramOptions& options);
 // The engine with its frame services, and the window when one is asked for.

@@ -142,6 +142,9 @@ TEST_F(ProgramStart, AMissingPieceStopsTheStartAndIsNamed) {
   fs::create_directories(dir / "cut-copy" / "XHmbF1NTxu3FX7eS");
   std::ofstream(dir / "cut-copy" / "XHmbF1NTxu3FX7eS" / "XHmbF1NTxu3FX7eS_Game_Base.bytes") << "12345";
   std::ofstream(dir / "a-file") << "not a folder";
+  // The local server's store, which it opens beside the client's start, is not a database.
+  fs::create_directories(dir / "bad-store" / "server");
+  std::ofstream(dir / "bad-store" / "server" / "halvane-server.sqlite3") << std::string(4096, 'x');
 
   struct Case {
     const char* name;
@@ -180,6 +183,10 @@ TEST_F(ProgramStart, AMissingPieceStopsTheStartAndIsNamed) {
        {},
        {"--data-dir", (dir / "a-file" / "data").string()},
        {"the data folder", "cannot be created"}},
+      {"server store not a database",
+       {},
+       {"--data-dir", (dir / "bad-store").string()},
+       {"the local game server did not start", "halvane-server.sqlite3", "not a database"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "data/balance/GameBaseSchemas.h"
 #include "data/balance/MSP_PackageData_StageBalanceData.h"
 #include "data/serialization/Serializer.h"
 #include "server/BalanceRequests.h"
@@ -154,6 +155,38 @@ TEST_F(BalanceRequestsTest, APackageIsAnsweredByItsPairInTheTextOfTheAnswersDump
     EXPECT_EQ(c.resType == 0 ? 0 : stamp, answer.at("timestamp").get<int64_t>()) << c.key;
     EXPECT_EQ(c.resType != 1, answer.at("data").is_null()) << c.key;
   }
+}
+
+// A schema's payload is kept with its stamp and Base64 once handed out: a file rewritten with other
+// bytes of the same size (a value changed) is answered with those bytes and their own stamp, and
+// written back with the first ones is answered as it was first.
+TEST_F(BalanceRequestsTest, APayloadRewrittenInPlaceIsAnsweredWithItsNewBytes) {
+  const auto encoded = [](int32_t value) {
+    SchemaDictionary<MSP_Game_Base> rows;
+    rows["Game_Base_Value"] = requesttest::Row<MSP_Game_Base>("Game_Base_Value");
+    rows["Game_Base_Value"]->Var_0 = value;
+    return serialization::Encode(rows);
+  };
+  const std::vector<uint8_t> first = encoded(1), second = encoded(2);
+  ASSERT_EQ(first.size(), second.size());
+  ASSERT_NE(first, second);
+  const auto ask = [&] {
+    Json body = Header();
+    body["requestSchema"] = Json{{"Game_Base", Json::object()}};
+    const Json answer = Json::parse(Send(BalanceProtocol::GetVCBalanceData, body)).at("data").at("Game_Base");
+    EXPECT_EQ(1, answer.at("resType").get<int32_t>());
+    return std::make_pair(answer.at("timestamp").get<int64_t>(),
+                          base::Base64Decode(answer.at("data").get<std::string>()).value_or(std::vector<uint8_t>()));
+  };
+  WriteFile("balance/Game_Base.bytes", first);
+  const auto [firstStamp, firstBytes] = ask();
+  EXPECT_EQ(first, firstBytes);
+  WriteFile("balance/Game_Base.bytes", second);
+  const auto [secondStamp, secondBytes] = ask();
+  EXPECT_EQ(second, secondBytes);
+  EXPECT_NE(firstStamp, secondStamp);
+  WriteFile("balance/Game_Base.bytes", first);
+  EXPECT_EQ(std::make_pair(firstStamp, first), ask());
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ class Writer {
     return bytes;
   }
   size_t Size() const { return size_; }
+  // Room for `bytes` more bytes, made now: a writer that knows about how much it writes grows
+  // its buffer once (a quarter-megabyte text otherwise grows it twice, each time zeroing the new
+  // room and copying what was written).
+  void Reserve(size_t bytes) {
+    if (buffer_.size() - size_ < bytes) Grow(bytes);
+  }
 
  private:
   // Room for `bytes` more bytes at the end, counted as written. The buffer is kept longer than
