@@ -18,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "hub/HubContent.h"
+#include "platform/Localization.h"
 #include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
 #include "ui/ContentComponentTypes.h"
@@ -122,8 +123,9 @@ int WriteBuiltFile(const std::vector<std::string>& args) {
       out = args[i + 1];
     } else if (i + 1 < args.size() && args[0] == "pack" && args[i] == "--folder") {
       folder = args[i + 1];
-      if (folder != "templates" && folder != "models") {
-        std::cerr << "halvane-templates: --folder is templates or models, not " << folder << "\n";
+      if (folder != "templates" && folder != "models" && folder != "localization") {
+        std::cerr << "halvane-templates: --folder is templates, models or localization, not " << folder
+                  << "\n";
         return 2;
       }
     } else {
@@ -167,6 +169,7 @@ bool WriteIndex(const fs::path& contentDir, std::string& index, std::string* err
 }
 
 bool WritePack(const fs::path& contentDir, std::string& pack, std::string* error, std::string_view folder) {
+  if (folder == "localization") return platform::Localization::WritePack(contentDir / folder, pack, error);
   RegisterContentComponentTypes();
   // The character models name the presentation's model components, which the program registers
   // as it loads them (LoadModelTemplates).
@@ -178,7 +181,7 @@ namespace {
 constexpr const char* Usage =
     "usage: halvane-templates check --content <dir> [--stamp <file>]\n"
     "       halvane-templates index --content <dir> --out <file>\n"
-    "       halvane-templates pack --content <dir> [--folder templates|models] --out <file>\n"
+    "       halvane-templates pack --content <dir> [--folder templates|models|localization] --out <file>\n"
     "       halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] "
     "[--tag NAME]\n";
 
