@@ -259,24 +259,6 @@ bool ListTables(const std::filesystem::path& dir, std::vector<std::filesystem::p
   return true;
 }
 
-// Why the folder's tables are not the ones the pack was made from, or empty when they are.
-std::string OtherTables(const LocalizationPack& pack, const std::vector<std::filesystem::path>& files) {
-  const std::vector<LocalizationPack::Source>& sources = pack.Sources();
-  const auto differs = [](const std::string& name) { return name + " differs from the table packed"; };
-  if (sources.size() != files.size())
-    return "the folder holds " + std::to_string(files.size()) + " tables, the pack " +
-           std::to_string(sources.size());
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string name = files[i].filename().string();
-    if (sources[i].name != name) return differs(name);
-    const auto text = AtomicFile::Read(files[i]);
-    if (!text || text.value().size() != sources[i].size ||
-        LocalizationPack::TextHash(text.value()) != sources[i].hash)
-      return differs(name);
-  }
-  return {};
-}
-
 }  // namespace
 
 bool Localization::LoadDirectory(const std::filesystem::path& dir, std::string* error) {
@@ -296,7 +278,7 @@ bool Localization::LoadDirectory(const std::filesystem::path& dir, const std::fi
   std::string why;
   std::shared_ptr<const LocalizationPack> pack = LocalizationPack::Read(packFile, why);
   if (pack) {
-    if (std::string other = OtherTables(*pack, files); !other.empty()) {
+    if (std::string other = pack->OtherTables(files); !other.empty()) {
       why = "the localization pack " + packFile.string() + " is not of the tables in " + dir.string() + " (" +
             other + ")";
       pack.reset();

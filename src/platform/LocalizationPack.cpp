@@ -207,6 +207,22 @@ std::shared_ptr<const LocalizationPack> LocalizationPack::Read(const std::filesy
   return pack;
 }
 
+std::string LocalizationPack::OtherTables(const std::vector<std::filesystem::path>& files) const {
+  const auto differs = [](const std::string& name) { return name + " differs from the table packed"; };
+  if (sources_.size() != files.size())
+    return "the folder holds " + std::to_string(files.size()) + " tables, the pack " +
+           std::to_string(sources_.size());
+  // The tables are content, never written by the game: read straight, into one buffer.
+  std::string text;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string name = files[i].filename().string();
+    if (sources_[i].name != name || !ReadWhole(files[i], text) || text.size() != sources_[i].size ||
+        TextHash(text) != sources_[i].hash)
+      return differs(name);
+  }
+  return {};
+}
+
 std::optional<std::string_view> LocalizationPack::Find(std::string_view term,
                                                        std::string_view language) const {
   const auto it =

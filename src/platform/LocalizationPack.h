@@ -64,6 +64,9 @@ class LocalizationPack {
   LocalizationPack& operator=(const LocalizationPack&) = delete;
 
   const std::vector<Source>& Sources() const { return sources_; }
+  // Why the tables at these paths (in name order) are not the ones the pack was made from, or
+  // empty when they are.
+  std::string OtherTables(const std::vector<std::filesystem::path>& files) const;
   const std::vector<std::string>& Languages() const { return languages_; }
   // The text of the term's cell for the language (empty when the cell is), or none when the term
   // or its cell is not in the pack.

@@ -1,5 +1,6 @@
 #include "engine/templates/DataTemplates.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <algorithm>
@@ -1051,14 +1052,47 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   return ok;
 }
 
+// The *.json files under dir (a link followed to a file, never to a folder), each named dir + '/'
+// + its path below; false when dir or a folder in it cannot be listed. Read by name with the
+// system's calls: the library's iterator made a path object of every entry and asked for its
+// status, most of listing a folder of a hundred files at a start.
+bool ListJsonUnder(const std::string& dir, std::vector<std::string>& names) {
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return false;
+  bool ok = true;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = dir;
+    if (path.back() != '/') path += '/';
+    path += name;
+    const bool json = name.size() > 5 && name.ends_with(".json");  // not the hidden ".json"
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0) continue;
+      type = S_ISDIR(st.st_mode)   ? DT_DIR
+             : S_ISLNK(st.st_mode) ? DT_LNK
+             : S_ISREG(st.st_mode) ? DT_REG
+                                   : DT_UNKNOWN;
+    }
+    if (type == DT_LNK && json) {
+      struct stat st {};
+      if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) type = DT_REG;
+    }
+    if (type == DT_DIR) {
+      ok = ListJsonUnder(path, names) && ok;
+    } else if (type == DT_REG && json) {
+      names.push_back(std::move(path));
+    }
+  }
+  ::closedir(listing);
+  return ok;
+}
+
 // Every *.json under folder, in path order; false when the folder cannot be listed.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
-  std::error_code ec;
-  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (it->is_regular_file(ec) && it->path().extension() == ".json") names.push_back(it->path().string());
-  }
-  if (ec) {
+  if (folder.empty() || !ListJsonUnder(folder, names)) {
     WriteLog(LogLevel::Error, "DataTemplates: cannot list " + folder);
     return false;
   }
