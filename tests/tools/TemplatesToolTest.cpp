@@ -16,6 +16,7 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/Widgets.h"
 #include "halvane-templates/TemplatesTool.h"
+#include "platform/Localization.h"
 #include "presentation/PresentationInstall.h"
 #include "support/TestSupport.h"
 
@@ -143,6 +144,25 @@ TEST_F(TemplatesToolTest, EveryModelReadsFromTheModelsPackAsFromItsJson) {
   ASSERT_GE(fromJson.size(), 20u);
   ASSERT_EQ(fromJson.size(), fromPack.size());
   for (const auto& [path, description] : fromJson) EXPECT_TRUE(description == fromPack.at(path)) << path;
+}
+
+// The localisation tables' pack the content build writes is the one the start takes for the
+// content's tables.
+TEST_F(TemplatesToolTest, TheLocalizationPackIsTakenForTheContentsTables) {
+  const fs::path content = testsupport::SourceDir() / "content";
+  testsupport::TempDir dir;
+  const fs::path packFile = dir.path() / platform::Localization::PackFileName;
+  ASSERT_EQ(0, halvane::TemplatesTool::Run({"pack", "--content", content.string(), "--folder", "localization",
+                                            "--out", packFile.string()}));
+  platform::Localization& texts = platform::Localization::Instance();
+  texts.Reset();
+  engine::LogCapture log;
+  std::string error;
+  EXPECT_TRUE(texts.LoadDirectory(content / "localization", packFile, &error)) << error;
+  EXPECT_TRUE(texts.HoldsPack());
+  EXPECT_TRUE(texts.GetTranslation("DurationInfo_Days", "English").has_value());
+  for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
+  texts.Reset();
 }
 
 TEST_F(TemplatesToolTest, ABrokenFixtureFailsTheCheckAndTheCommand) {
