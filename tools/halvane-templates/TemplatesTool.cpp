@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "battle/skills/SkillComponentTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
@@ -174,6 +175,8 @@ bool WritePack(const fs::path& contentDir, std::string& pack, std::string* error
   // The character models name the presentation's model components, which the program registers
   // as it loads them (LoadModelTemplates).
   if (folder == "models") RegisterPresentationComponentTypes();
+  // The skills' hit volumes and relays too (LoadSkillTemplates).
+  if (folder == "skills") RegisterSkillComponentTypes();
   return engine::DataTemplates::WritePack((contentDir / folder).string(), pack, error);
 }
 
@@ -181,7 +184,8 @@ namespace {
 constexpr const char* Usage =
     "usage: halvane-templates check --content <dir> [--stamp <file>]\n"
     "       halvane-templates index --content <dir> --out <file>\n"
-    "       halvane-templates pack --content <dir> [--folder templates|models|localization] --out <file>\n"
+    "       halvane-templates pack --content <dir> [--folder templates|models|skills|localization] --out "
+    "<file>\n"
     "       halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] "
     "[--tag NAME]\n";
 
