@@ -124,8 +124,8 @@ int WriteBuiltFile(const std::vector<std::string>& args) {
       out = args[i + 1];
     } else if (i + 1 < args.size() && args[0] == "pack" && args[i] == "--folder") {
       folder = args[i + 1];
-      if (folder != "templates" && folder != "models" && folder != "localization") {
-        std::cerr << "halvane-templates: --folder is templates, models or localization, not " << folder
+      if (folder != "templates" && folder != "models" && folder != "skills" && folder != "localization") {
+        std::cerr << "halvane-templates: --folder is templates, models, skills or localization, not " << folder
                   << "\n";
         return 2;
       }
