@@ -1,5 +1,6 @@
 #include "app/DataFolderCare.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -87,13 +88,17 @@ void SweepDebris(const fs::path& dir, std::FILE* out) {
     if (fs::remove(it->path(), removed)) ++temporaries;
   }
   const fs::path temp = fs::temp_directory_path(error);
-  if (!error) {
-    for (fs::directory_iterator it(temp, error), end; !error && it != end; it.increment(error)) {
-      const pid_t owner = ScratchOwner(it->path().filename().string());
+  // The system's temporary folder holds every program's files (hundreds on a busy machine): its
+  // names are read as they are, a path made only for a scratch copy, since a path for every entry
+  // was most of a start's sweep.
+  if (DIR* listing = error ? nullptr : ::opendir(temp.c_str())) {
+    while (const dirent* entry = ::readdir(listing)) {
+      const pid_t owner = ScratchOwner(entry->d_name);
       if (owner == 0 || owner == ::getpid() || !ProcessGone(owner)) continue;
       std::error_code removed;
-      if (fs::remove_all(it->path(), removed) > 0 && !removed) ++copies;
+      if (fs::remove_all(temp / entry->d_name, removed) > 0 && !removed) ++copies;
     }
+    ::closedir(listing);
   }
   if (temporaries == 0 && copies == 0) return;
   std::fprintf(out,

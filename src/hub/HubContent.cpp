@@ -197,7 +197,10 @@ std::shared_ptr<TextAssetLoader> MakeResourceLoader() {
 bool Load(const fs::path& contentDir, std::vector<std::string>* errors) {
   bool ok = true;
   std::string error;
-  if (!platform::Localization::Instance().LoadDirectory(contentDir / "localization", &error)) {
+  // From the content build's pack of the tables while they are the ones packed.
+  if (!platform::Localization::Instance().LoadDirectory(
+          contentDir / "localization", BuiltContentFile(contentDir, platform::Localization::PackFileName),
+          &error)) {
     Note(errors, "localization", error);
     ok = false;
   }

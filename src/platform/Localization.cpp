@@ -1,6 +1,7 @@
 #include "platform/Localization.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/LogSink.h"
 
 #include <algorithm>
 #include <bit>
@@ -241,9 +242,12 @@ Localization& Localization::Instance() {
   return service;
 }
 
-bool Localization::LoadDirectory(const std::filesystem::path& dir, std::string* error) {
+namespace {
+
+// Every *.json of the folder, in name order; false (with `error`) when it cannot be listed.
+bool ListTables(const std::filesystem::path& dir, std::vector<std::filesystem::path>& files,
+                std::string* error) {
   std::error_code ec;
-  std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   }
@@ -252,8 +256,77 @@ bool Localization::LoadDirectory(const std::filesystem::path& dir, std::string* 
     return false;
   }
   std::sort(files.begin(), files.end());
+  return true;
+}
+
+}  // namespace
+
+bool Localization::LoadDirectory(const std::filesystem::path& dir, std::string* error) {
+  std::vector<std::filesystem::path> files;
+  if (!ListTables(dir, files, error)) return false;
   for (const auto& file : files)
     if (!LoadFile(file, error)) return false;
+  return true;
+}
+
+bool Localization::LoadDirectory(const std::filesystem::path& dir, const std::filesystem::path& packFile,
+                                 std::string* error) {
+  // Over tables read before, the pack's merged terms could not keep their order with them.
+  if (packFile.empty() || !languages_.empty() || !terms_.empty() || pack_) return LoadDirectory(dir, error);
+  std::vector<std::filesystem::path> files;
+  if (!ListTables(dir, files, error)) return false;
+  std::string why;
+  std::shared_ptr<const LocalizationPack> pack = LocalizationPack::Read(packFile, why);
+  if (pack) {
+    if (std::string other = pack->OtherTables(files); !other.empty()) {
+      why = "the localization pack " + packFile.string() + " is not of the tables in " + dir.string() + " (" +
+            other + ")";
+      pack.reset();
+    }
+  }
+  if (!pack) {
+    WriteLog(LogLevel::Warning, "Localization: " + why + "; reading the tables' JSON");
+    for (const auto& file : files)
+      if (!LoadFile(file, error)) return false;
+    return true;
+  }
+  pack_ = std::move(pack);
+  languages_ = pack_->Languages();
+  return true;
+}
+
+bool Localization::WritePack(const std::filesystem::path& dir, std::string& pack, std::string* error) {
+  // A service of its own: the tables read here reach no text on screen.
+  Localization tables;
+  std::vector<std::filesystem::path> files;
+  if (!ListTables(dir, files, error)) return false;
+  std::vector<LocalizationPack::Source> sources;
+  for (const auto& file : files) {
+    const auto text = AtomicFile::Read(file);
+    if (!text) {
+      if (error) *error = "cannot read " + file.string();
+      return false;
+    }
+    if (!tables.LoadText(text.value(), error)) {
+      if (error) *error = file.string() + ": " + *error;
+      return false;
+    }
+    sources.push_back(
+        {file.filename().string(), text.value().size(), LocalizationPack::TextHash(text.value())});
+  }
+  std::vector<LocalizationPack::Term> terms;
+  terms.reserve(tables.terms_.size());
+  for (const auto& [key, cells] : tables.terms_) {
+    LocalizationPack::Term& term = terms.emplace_back();
+    term.key = key;
+    for (const auto& [language, text] : cells) term.cells.push_back({language, text});
+  }
+  try {
+    pack = LocalizationPack::Write(sources, tables.languages_, std::move(terms));
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
   return true;
 }
 
@@ -298,6 +371,7 @@ bool Localization::LoadText(std::string_view json, std::string* error) {
 void Localization::Reset() {
   languages_.clear();
   terms_.clear();
+  pack_.reset();
   current_.clear();
   sources_.clear();
 }
@@ -320,11 +394,17 @@ std::optional<std::string> Localization::GetTranslation(std::string_view term) c
 
 std::optional<std::string> Localization::GetTranslation(std::string_view term,
                                                         std::string_view language) const {
-  const auto it = terms_.find(std::string(term));
-  if (it == terms_.end()) return std::nullopt;
-  const auto cell = it->second.find(language);
-  if (cell == it->second.end() || cell->second.empty()) return std::nullopt;
-  return cell->second;
+  if (!terms_.empty()) {
+    if (const auto it = terms_.find(std::string(term)); it != terms_.end()) {
+      const auto cell = it->second.find(language);
+      if (cell == it->second.end() || cell->second.empty()) return std::nullopt;
+      return cell->second;
+    }
+  }
+  if (!pack_) return std::nullopt;
+  const std::optional<std::string_view> text = pack_->Find(term, language);
+  if (!text || text->empty()) return std::nullopt;
+  return std::string(*text);
 }
 
 void Localization::AddSource(LocalizationAssetSource* source) {

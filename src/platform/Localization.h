@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FontAsset.h"
+#include "platform/LocalizationPack.h"
 
 namespace platform {
 
@@ -109,6 +110,18 @@ class Localization {
   // Every *.json of the folder, in name order. False (with `error`) when the folder or a table
   // cannot be read; the tables read so far stay.
   bool LoadDirectory(const std::filesystem::path& dir, std::string* error = nullptr);
+  // The same tables from the content build's pack of them (packFile, none when empty), while the
+  // folder holds exactly the tables it was made from and the service holds none yet; otherwise
+  // (a table changed, added or removed, a damaged pack: each with a line naming why) from their
+  // JSON as above. The terms then stay in the pack's bytes, not in maps.
+  bool LoadDirectory(const std::filesystem::path& dir, const std::filesystem::path& packFile,
+                     std::string* error = nullptr);
+  // The pack of the folder's tables, as LoadDirectory(dir, packFile) takes it; false (with
+  // `error`) when a table does not read.
+  static bool WritePack(const std::filesystem::path& dir, std::string& pack, std::string* error = nullptr);
+  static constexpr const char* PackFileName = "localization.pack";
+  // Whether the terms loaded last came from a pack.
+  bool HoldsPack() const { return pack_ != nullptr; }
   bool LoadFile(const std::filesystem::path& path, std::string* error = nullptr);
   // One table as text; a malformed table changes nothing.
   bool LoadText(std::string_view json, std::string* error = nullptr);
@@ -146,7 +159,9 @@ class Localization {
   void Unbind(Localize* localize);
 
   std::vector<std::string> languages_;
+  // The terms read from JSON, over those of the pack (a later table replaces a term whole).
   std::unordered_map<std::string, std::map<std::string, std::string, std::less<>>> terms_;
+  std::shared_ptr<const LocalizationPack> pack_;
   std::string current_;
   std::vector<LocalizationAssetSource*> sources_;
   std::vector<Localize*> bound_;

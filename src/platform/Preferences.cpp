@@ -184,29 +184,76 @@ void Preferences::SaveWithApplication(engine::Engine& engine) {
   });
 }
 
+namespace {
+
+// A JSON string as the library's dump writes it: plain printable ASCII without a quote or a
+// backslash as it is, any other text through the library itself.
+void AppendString(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
+      out += nlohmann::json(std::string(text)).dump();
+      return;
+    }
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+// A text under member, or its Base64 under member64 when it is not UTF-8 (StorageText::Put).
+void AppendText(std::string& out, const char* member, const char* member64, std::string_view text) {
+  const bool plain = StorageText::IsValidUtf8(text);
+  out += '"';
+  out += plain ? member : member64;
+  out += "\":";
+  if (plain)
+    AppendString(out, text);
+  else
+    AppendString(out, StorageText::ToBase64(text));
+}
+
+}  // namespace
+
+std::string Preferences::Encode(const std::map<std::string, Value, std::less<>>& values) {
+  // The bytes the JSON document's dump gives (members in sorted order, no spaces), written
+  // straight out: a start saves the preferences a dozen times, and building the document for
+  // each was most of that.
+  std::string out = R"({"format":")";
+  out += kFormat;
+  out += R"(","values":[)";
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    if (!first) out += ',';
+    first = false;
+    out += '{';
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      AppendText(out, "key", "key64", key);
+      out += ',';
+      AppendText(out, "string", "string64", *text);
+    } else {
+      if (const auto* i = std::get_if<int32_t>(&value)) {
+        out += "\"int\":" + std::to_string(*i);
+      } else if (const float f = std::get<float>(value); std::isfinite(f)) {
+        // JSON has no NaN or infinity; they are kept as the words the number formatter uses.
+        out += "\"float\":" + nlohmann::json(static_cast<double>(f)).dump();
+      } else {
+        out += "\"floatText\":";
+        out += std::isnan(f) ? "\"NaN\"" : f > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+      }
+      out += ',';
+      AppendText(out, "key", "key64", key);
+    }
+    out += '}';
+  }
+  out += R"(],"version":1})";
+  return out;
+}
+
 FileStatus Preferences::Save() {
   EnsureLoaded();
   if (!dirty_) return FileStatus::Ok();
-  nlohmann::json list = nlohmann::json::array();
-  for (const auto& [key, value] : values_) {
-    nlohmann::json entry = nlohmann::json::object();
-    StorageText::Put(entry, "key", "key64", key);
-    if (const auto* i = std::get_if<int32_t>(&value)) {
-      entry["int"] = *i;
-    } else if (const auto* f = std::get_if<float>(&value)) {
-      // JSON has no NaN or infinity; they are kept as the words the number formatter uses.
-      if (std::isfinite(*f)) {
-        entry["float"] = static_cast<double>(*f);
-      } else {
-        entry["floatText"] = std::isnan(*f) ? "NaN" : *f > 0 ? "Infinity" : "-Infinity";
-      }
-    } else {
-      StorageText::Put(entry, "string", "string64", std::get<std::string>(value));
-    }
-    list.push_back(std::move(entry));
-  }
-  nlohmann::json root = {{"format", kFormat}, {"version", 1}, {"values", std::move(list)}};
-  auto status = AtomicFile::WriteSoon(FilePath(), root.dump());
+  auto status = AtomicFile::WriteSoon(FilePath(), Encode(values_));
   if (status) {
     dirty_ = false;
   } else {

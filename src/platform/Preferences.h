@@ -47,8 +47,11 @@ class Preferences {
   // How the last read of the file went (Ok for an absent file).
   const FileStatus& LoadStatus();
 
- private:
   using Value = std::variant<int32_t, float, std::string>;
+  // The file's text for these values: the JSON document Save has always written, byte for byte.
+  static std::string Encode(const std::map<std::string, Value, std::less<>>& values);
+
+ private:
   void EnsureLoaded();
   bool loaded_ = false;
   bool dirty_ = false;

@@ -23,47 +23,42 @@ void AppendUnicodeEscape(std::string& out, unsigned code) {
 
 void WriteString(std::string& out, std::string_view text) {
   out += '"';
+  // The bytes written as they are go out a run at a time: most texts have nothing to escape, and
+  // a boot writes some thirteen thousand of them a character at a time.
+  size_t plainFrom = 0;
+  const auto escaped = [&](size_t at, size_t length, auto&& write) {
+    out.append(text.data() + plainFrom, at - plainFrom);
+    write();
+    plainFrom = at + length;
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          AppendUnicodeEscape(out, c);
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) {
-          // Next line, line and paragraph separators break some JavaScript readers: escaped.
-          AppendUnicodeEscape(out, 0x85);
-          ++i;
-        } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-          AppendUnicodeEscape(out, static_cast<unsigned char>(text[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
-          i += 2;
-        } else {
-          out += static_cast<char>(c);
-        }
+    const char* escape = c == '"'    ? "\\\""
+                         : c == '\\' ? "\\\\"
+                         : c == '\b' ? "\\b"
+                         : c == '\f' ? "\\f"
+                         : c == '\n' ? "\\n"
+                         : c == '\r' ? "\\r"
+                         : c == '\t' ? "\\t"
+                                     : nullptr;
+    if (escape) {
+      escaped(i, 1, [&] { out += escape; });
+    } else if (c < 0x20) {
+      escaped(i, 1, [&] { AppendUnicodeEscape(out, c); });
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) {
+      // Next line, line and paragraph separators break some JavaScript readers: escaped.
+      escaped(i, 2, [&] { AppendUnicodeEscape(out, 0x85); });
+      ++i;
+    } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+      escaped(i, 3, [&] {
+        AppendUnicodeEscape(out, static_cast<unsigned char>(text[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
+      });
+      i += 2;
     }
   }
+  out.append(text.data() + plainFrom, text.size() - plainFrom);
   out += '"';
 }
 

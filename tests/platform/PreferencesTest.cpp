@@ -5,6 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/TestHost.h"
 #include "platform/DataRoot.h"
@@ -12,6 +15,7 @@
 #include "platform/LogSink.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
+#include "platform/StorageText.h"
 #include "support/TestSupport.h"
 
 using platform::Preferences;
@@ -62,6 +66,44 @@ TEST_F(PreferencesTest, TypedValuesPersistOnlyWhenSaved) {
   ASSERT_TRUE(prefs.Save());
   prefs.Reload();
   EXPECT_FALSE(prefs.HasKey("Volume"));
+}
+
+// The file's text written straight out is the JSON document's dump the file has always been,
+// for every kind of value and of text (escapes, other scripts, bytes that are not UTF-8).
+TEST(PreferencesEncodeTest, TheTextIsTheDocumentsDump) {
+  const auto document = [](const std::map<std::string, Preferences::Value, std::less<>>& values) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [key, value] : values) {
+      nlohmann::json entry = nlohmann::json::object();
+      platform::StorageText::Put(entry, "key", "key64", key);
+      if (const auto* i = std::get_if<int32_t>(&value)) {
+        entry["int"] = *i;
+      } else if (const auto* f = std::get_if<float>(&value)) {
+        if (std::isfinite(*f))
+          entry["float"] = static_cast<double>(*f);
+        else
+          entry["floatText"] = std::isnan(*f) ? "NaN" : *f > 0 ? "Infinity" : "-Infinity";
+      } else {
+        platform::StorageText::Put(entry, "string", "string64", std::get<std::string>(value));
+      }
+      list.push_back(std::move(entry));
+    }
+    return nlohmann::json{{"format", "halvane-prefs"}, {"version", 1}, {"values", std::move(list)}}.dump();
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::map<std::string, Preferences::Value, std::less<>> cases[] = {
+      {},
+      {{"IsAgreement", 1}, {"Negative", int32_t{-2147483647 - 1}}, {"Max", int32_t{2147483647}}},
+      {{"Volume", 0.35f}, {"Tiny", 1e-38f}, {"Zero", -0.0f}, {"Big", 3.4e38f}},
+      {{"NaN", std::nanf("")}, {"Up", inf}, {"Down", -inf}},
+      {{"DefDataKey", std::string("arbszPsOCg_77.es")},
+       {"List", std::string("[\"a.es\",\"b\\c\"]")},
+       {"Lines", std::string("a\nb\tc\x01\x7f")},
+       {"Korean", std::string("안녕 😀")},
+       {"Empty", std::string()}},
+      {{"\xff\xfe", std::string("\xc0\xaf")}, {"\xff", 3}, {"key\"quote", 0.5f}},
+  };
+  for (const auto& values : cases) EXPECT_EQ(document(values), Preferences::Encode(values));
 }
 
 TEST_F(PreferencesTest, CorruptFileIsKeptAsideNotErased) {

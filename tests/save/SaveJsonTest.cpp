@@ -72,6 +72,32 @@ TEST(SaveJson, RecordTextIsTheOriginalWritersForm) {
   EXPECT_EQ(s, Deserialize<Sample>(text));
 }
 
+// Every escape a text can need, at its start, its middle and its end, and the bytes that only
+// look like the start of one, which stay as they are.
+TEST(SaveJson, TextsEscapeWhatTheyMustAndKeepTheRest) {
+  const struct {
+    std::string_view text;
+    std::string_view written;
+  } cases[] = {
+      {"", R"("")"},
+      {"plain text", R"("plain text")"},
+      {"\"q\" \\ \b\f\n\r\t", R"("\"q\" \\ \b\f\n\r\t")"},
+      {"\x01mid\x1f", R"("\u0001mid\u001f")"},
+      {"a\xc2\x85"
+       "b\xe2\x80\xa8"
+       "c\xe2\x80\xa9",
+       R"("a\u0085b\u2028c\u2029")"},
+      {"\xc2\xa0\xe2\x80\xa7\xc3\xa9 한", "\"\xc2\xa0\xe2\x80\xa7\xc3\xa9 한\""},
+      {"cut \xe2\x80", "\"cut \xe2\x80\""},
+      {"cut \xc2", "\"cut \xc2\""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    halvane::SaveJson::WriteString(out, c.text);
+    EXPECT_EQ("x" + std::string(c.written), out) << c.text;
+  }
+}
+
 TEST(SaveJson, FloatsAlwaysCarryAPointOrAnExponent) {
   struct Case {
     float ratio;

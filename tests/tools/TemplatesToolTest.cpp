@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "battle/skills/SkillComponentTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
@@ -16,6 +17,7 @@
 #include "engine/templates/DataTemplates.h"
 #include "engine/ui/Widgets.h"
 #include "halvane-templates/TemplatesTool.h"
+#include "platform/Localization.h"
 #include "presentation/PresentationInstall.h"
 #include "support/TestSupport.h"
 
@@ -114,35 +116,62 @@ TEST_F(TemplatesToolTest, EveryContentTemplateReadsFromThePackAsFromItsJson) {
   for (const auto& [path, description] : fromJson) EXPECT_TRUE(description == fromPack.at(path)) << path;
 }
 
-// The character models' pack the same: every model the start loads at once reads from it as from
-// its JSON, with no line.
-TEST_F(TemplatesToolTest, EveryModelReadsFromTheModelsPackAsFromItsJson) {
+// The character models' and the skills' packs the same: every template of the folder the start
+// loads at once reads from its pack as from its JSON, with no line.
+TEST_F(TemplatesToolTest, EveryModelAndSkillReadsFromItsFoldersPackAsFromItsJson) {
   const fs::path content = testsupport::SourceDir() / "content";
   testsupport::TempDir dir;
-  const fs::path packFile = dir.path() / halvane::ModelsPackFileName;
-  ASSERT_EQ(0, halvane::TemplatesTool::Run({"pack", "--content", content.string(), "--folder", "models",
+  EXPECT_EQ(2, halvane::TemplatesTool::Run({"pack", "--content", content.string(), "--folder", "tiles",
+                                            "--out", (dir.path() / "tiles.pack").string()}));
+  const struct {
+    const char* folder;
+    const char* packName;
+    size_t least;
+  } folders[] = {{"models", halvane::ModelsPackFileName, 20}, {"skills", halvane::SkillsPackFileName, 5}};
+  for (const auto& f : folders) {
+    SCOPED_TRACE(f.folder);
+    const fs::path packFile = dir.path() / f.packName;
+    ASSERT_EQ(0, halvane::TemplatesTool::Run({"pack", "--content", content.string(), "--folder", f.folder,
+                                              "--out", packFile.string()}));
+    const auto readAll = [&](const std::string& pack, bool expectPacked) {
+      engine::DataTemplates::UnloadAll();
+      engine::LogCapture log;
+      EXPECT_TRUE(engine::DataTemplates::LoadFolder((content / f.folder).string(), pack));
+      std::map<std::string, std::string> described;
+      for (const std::string& path : engine::DataTemplates::Paths()) {
+        engine::TemplateRegistry::Global().MakeDeferred(path);
+        bool packed = !expectPacked;
+        described[path] = engine::DataTemplates::Describe(path, &packed);
+        EXPECT_EQ(expectPacked, packed) << path;
+      }
+      for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
+      return described;
+    };
+    const auto fromJson = readAll("", false);
+    const auto fromPack = readAll(packFile.string(), true);
+    ASSERT_GE(fromJson.size(), f.least);
+    ASSERT_EQ(fromJson.size(), fromPack.size());
+    for (const auto& [path, description] : fromJson) EXPECT_TRUE(description == fromPack.at(path)) << path;
+  }
+}
+
+// The localisation tables' pack the content build writes is the one the start takes for the
+// content's tables.
+TEST_F(TemplatesToolTest, TheLocalizationPackIsTakenForTheContentsTables) {
+  const fs::path content = testsupport::SourceDir() / "content";
+  testsupport::TempDir dir;
+  const fs::path packFile = dir.path() / platform::Localization::PackFileName;
+  ASSERT_EQ(0, halvane::TemplatesTool::Run({"pack", "--content", content.string(), "--folder", "localization",
                                             "--out", packFile.string()}));
-  EXPECT_EQ(2, halvane::TemplatesTool::Run(
-                   {"pack", "--content", content.string(), "--folder", "tiles", "--out", packFile.string()}));
-  const auto readAll = [&](const std::string& pack, bool expectPacked) {
-    engine::DataTemplates::UnloadAll();
-    engine::LogCapture log;
-    EXPECT_TRUE(engine::DataTemplates::LoadFolder((content / "models").string(), pack));
-    std::map<std::string, std::string> described;
-    for (const std::string& path : engine::DataTemplates::Paths()) {
-      engine::TemplateRegistry::Global().MakeDeferred(path);
-      bool packed = !expectPacked;
-      described[path] = engine::DataTemplates::Describe(path, &packed);
-      EXPECT_EQ(expectPacked, packed) << path;
-    }
-    for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
-    return described;
-  };
-  const auto fromJson = readAll("", false);
-  const auto fromPack = readAll(packFile.string(), true);
-  ASSERT_GE(fromJson.size(), 20u);
-  ASSERT_EQ(fromJson.size(), fromPack.size());
-  for (const auto& [path, description] : fromJson) EXPECT_TRUE(description == fromPack.at(path)) << path;
+  platform::Localization& texts = platform::Localization::Instance();
+  texts.Reset();
+  engine::LogCapture log;
+  std::string error;
+  EXPECT_TRUE(texts.LoadDirectory(content / "localization", packFile, &error)) << error;
+  EXPECT_TRUE(texts.HoldsPack());
+  EXPECT_TRUE(texts.GetTranslation("DurationInfo_Days", "English").has_value());
+  for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
+  texts.Reset();
 }
 
 TEST_F(TemplatesToolTest, ABrokenFixtureFailsTheCheckAndTheCommand) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "battle/skills/SkillComponentTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "hub/HubContent.h"
+#include "platform/Localization.h"
 #include "presentation/PresentationInstall.h"
 #include "presentation/StageEffectsInstall.h"
 #include "ui/ContentComponentTypes.h"
@@ -122,8 +124,9 @@ int WriteBuiltFile(const std::vector<std::string>& args) {
       out = args[i + 1];
     } else if (i + 1 < args.size() && args[0] == "pack" && args[i] == "--folder") {
       folder = args[i + 1];
-      if (folder != "templates" && folder != "models") {
-        std::cerr << "halvane-templates: --folder is templates or models, not " << folder << "\n";
+      if (folder != "templates" && folder != "models" && folder != "skills" && folder != "localization") {
+        std::cerr << "halvane-templates: --folder is templates, models, skills or localization, not " << folder
+                  << "\n";
         return 2;
       }
     } else {
@@ -167,10 +170,13 @@ bool WriteIndex(const fs::path& contentDir, std::string& index, std::string* err
 }
 
 bool WritePack(const fs::path& contentDir, std::string& pack, std::string* error, std::string_view folder) {
+  if (folder == "localization") return platform::Localization::WritePack(contentDir / folder, pack, error);
   RegisterContentComponentTypes();
   // The character models name the presentation's model components, which the program registers
   // as it loads them (LoadModelTemplates).
   if (folder == "models") RegisterPresentationComponentTypes();
+  // The skills' hit volumes and relays too (LoadSkillTemplates).
+  if (folder == "skills") RegisterSkillComponentTypes();
   return engine::DataTemplates::WritePack((contentDir / folder).string(), pack, error);
 }
 
@@ -178,7 +184,8 @@ namespace {
 constexpr const char* Usage =
     "usage: halvane-templates check --content <dir> [--stamp <file>]\n"
     "       halvane-templates index --content <dir> --out <file>\n"
-    "       halvane-templates pack --content <dir> [--folder templates|models] --out <file>\n"
+    "       halvane-templates pack --content <dir> [--folder templates|models|skills|localization] --out "
+    "<file>\n"
     "       halvane-templates automate COMMAND --template FILE [--object PATH] [--items PATH] "
     "[--tag NAME]\n";
 

@@ -11,6 +11,7 @@
 #include "engine/Templates.h"
 #include "engine/templates/ComponentTypes.h"
 #include "engine/templates/DataTemplates.h"
+#include "hub/HubContent.h"
 #include "hub/InGamePools.h"
 
 namespace halvane {
@@ -82,7 +83,8 @@ bool LoadSkillTemplates(const std::filesystem::path& contentDir) {
   const std::filesystem::path folder = contentDir / "skills";
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return true;
-  return engine::DataTemplates::LoadFolder(folder.string());
+  return engine::DataTemplates::LoadFolder(
+      folder.string(), HubContent::BuiltContentFile(contentDir, SkillsPackFileName).string());
 }
 
 }  // namespace halvane

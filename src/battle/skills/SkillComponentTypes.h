@@ -17,5 +17,8 @@ void RegisterSkillObjectTemplates();
 // They live apart from the content's "templates" folder because the hub loads that one before
 // any game subsystem has registered its components. False when a file was refused (logged).
 bool LoadSkillTemplates(const std::filesystem::path& contentDir);
+// The content build's pack of the skills folder (halvane-templates pack --folder skills), which
+// LoadSkillTemplates reads while a file's JSON is the one packed.
+inline constexpr const char* SkillsPackFileName = "skills.pack";
 
 }  // namespace halvane

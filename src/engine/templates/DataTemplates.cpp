@@ -1,5 +1,6 @@
 #include "engine/templates/DataTemplates.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <algorithm>
@@ -738,6 +739,26 @@ struct ParsedAhead {
   std::optional<Fault> fault;
 };
 
+// What the file system says of a file without reading it. Every write through the file system
+// moves the inode's change time to the clock's present, which no program can set back as it can
+// the write time (short of setting the clock back), so while a file's stamp is the one taken when
+// its text was hashed, its text is that text: a start spares itself reading and hashing the whole
+// folder. A copied or installed folder has other stamps, and its files are hashed as before.
+struct FileStamp {
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t writtenNs = 0;
+  int64_t changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return FileStamp{uint64_t(st.st_ino), uint64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 // A file known by its template paths, read whole when one of them is first built or extended.
 // Its text is not kept from the start's read: most files are never read again, and holding the
 // folder's megabytes cost the start more than reading the few it builds a second time.
@@ -749,6 +770,9 @@ struct DeferredFile {
   // was resolved against too), with the file's name there.
   std::shared_ptr<const template_pack::Directory> pack;
   std::string packName;
+  // The file's stamp when the index's stood at the start: while it still stands the file is the
+  // one packed, and its text is not read to be hashed.
+  std::optional<FileStamp> stamp;
 };
 
 // The deferred files by the paths they hold, for DataTemplates::Prefetch; a file read already
@@ -835,15 +859,12 @@ bool RegisterPackedSection(const template_pack::Directory& pack, const std::stri
   return true;
 }
 
-// The file's templates from the pack, when the pack holds them for this very text; false (the
-// JSON is read instead) when the file changed since the build or its section does not read, the
-// latter with a line.
-bool LoadPacked(const DeferredFile& file, const std::vector<std::string>& paths, const std::string& text) {
+// Whether the pack holds the file's templates for this very text (else the file changed since
+// the build and is read from its JSON).
+bool PackHolds(const DeferredFile& file, const std::string& text) {
   const auto entry = file.pack->files.find(file.packName);
-  if (entry == file.pack->files.end() || entry->second.size != text.size() ||
-      entry->second.hash != template_pack::TextHash(text))
-    return false;
-  return RegisterPackedSection(*file.pack, file.packName, file.source, &paths);
+  return entry != file.pack->files.end() && entry->second.size == text.size() &&
+         entry->second.hash == template_pack::TextHash(text);
 }
 
 void MakeDeferredFile(DeferredFile& file) {
@@ -858,10 +879,18 @@ void MakeDeferredFile(DeferredFile& file) {
     NodesByPath().erase(path);
   }
   std::string text;
-  const bool read = ReadWholeFile(file.source, text);
-  if (read && file.pack && LoadPacked(file, paths, text)) {
-    file.ahead.reset();
-    return;
+  bool read = false;
+  if (file.pack) {
+    const bool unchanged = file.stamp && StampOf(file.source) == file.stamp;
+    if (!unchanged) read = ReadWholeFile(file.source, text);
+    if ((unchanged || (read && PackHolds(file, text))) &&
+        RegisterPackedSection(*file.pack, file.packName, file.source, &paths)) {
+      file.ahead.reset();
+      return;
+    }
+    if (unchanged) read = ReadWholeFile(file.source, text);
+  } else {
+    read = ReadWholeFile(file.source, text);
   }
   Json doc;
   std::optional<Fault> fault;
@@ -1023,14 +1052,47 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   return ok;
 }
 
+// The *.json files under dir (a link followed to a file, never to a folder), each named dir + '/'
+// + its path below; false when dir or a folder in it cannot be listed. Read by name with the
+// system's calls: the library's iterator made a path object of every entry and asked for its
+// status, most of listing a folder of a hundred files at a start.
+bool ListJsonUnder(const std::string& dir, std::vector<std::string>& names) {
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return false;
+  bool ok = true;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = dir;
+    if (path.back() != '/') path += '/';
+    path += name;
+    const bool json = name.size() > 5 && name.ends_with(".json");  // not the hidden ".json"
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0) continue;
+      type = S_ISDIR(st.st_mode)   ? DT_DIR
+             : S_ISLNK(st.st_mode) ? DT_LNK
+             : S_ISREG(st.st_mode) ? DT_REG
+                                   : DT_UNKNOWN;
+    }
+    if (type == DT_LNK && json) {
+      struct stat st {};
+      if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) type = DT_REG;
+    }
+    if (type == DT_DIR) {
+      ok = ListJsonUnder(path, names) && ok;
+    } else if (type == DT_REG && json) {
+      names.push_back(std::move(path));
+    }
+  }
+  ::closedir(listing);
+  return ok;
+}
+
 // Every *.json under folder, in path order; false when the folder cannot be listed.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
-  std::error_code ec;
-  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (it->is_regular_file(ec) && it->path().extension() == ".json") names.push_back(it->path().string());
-  }
-  if (ec) {
+  if (folder.empty() || !ListJsonUnder(folder, names)) {
     WriteLog(LogLevel::Error, "DataTemplates: cannot list " + folder);
     return false;
   }
@@ -1157,26 +1219,6 @@ uint64_t TemplateTextHash(std::string_view text) { return template_pack::TextHas
 constexpr std::string_view kTemplateIndexHeader = "halvane-templates-index 2";
 // The last line: an index cut short at a line's end does not read as an index of fewer files.
 constexpr std::string_view kTemplateIndexEnd = "E";
-
-// What the file system says of a file without reading it. Every write through the file system
-// moves the inode's change time to the clock's present, which no program can set back as it can
-// the write time (short of setting the clock back), so while a file's stamp is the one taken when
-// its text was hashed, its text is that text: a start spares itself reading and hashing the whole
-// folder. A copied or installed folder has other stamps, and its files are hashed as before.
-struct FileStamp {
-  uint64_t inode = 0;
-  uint64_t size = 0;
-  int64_t writtenNs = 0;
-  int64_t changedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> StampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-  return FileStamp{uint64_t(st.st_ino), uint64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
-}
 
 // A stamp is written only for a file whose last change lies this far before its read began: a
 // file system keeps the change time to its own grain (up to two seconds) and the clock's last
@@ -1318,6 +1360,7 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index,
     std::optional<std::vector<std::string>> paths;
     std::string text;
     std::optional<std::pair<uint64_t, uint64_t>> sizeAndHash;  // when known (indexed or hashed)
+    std::optional<FileStamp> stamp;                            // when the index's stood
   };
   std::vector<Seen> seen(names.size());
   const auto indexed = [&](size_t i) -> const IndexedTemplateFile* {
@@ -1340,6 +1383,7 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index,
         if (!known || !known->stamp || !known->paths || StampOf(names[i]) != known->stamp) return false;
         seen[i].paths = known->paths;
         seen[i].sizeAndHash.emplace(known->size, known->hash);
+        seen[i].stamp = known->stamp;
         return true;
       });
   bool readAll = listed;
@@ -1378,11 +1422,12 @@ bool IndexFolderWith(const std::string& folder, const TemplateIndex* index,
       now.emplace_back(std::move(names[i]), std::move(seen[i].text));
       continue;
     }
-    auto deferred =
-        std::make_shared<DeferredFile>(DeferredFile{names[i], std::move(*paths), nullptr, nullptr, {}});
+    auto deferred = std::make_shared<DeferredFile>(
+        DeferredFile{names[i], std::move(*paths), nullptr, nullptr, {}, std::nullopt});
     if (std::string name = IndexName(names[i], folder); fromPack.contains(name)) {
       deferred->pack = pack;
       deferred->packName = std::move(name);
+      deferred->stamp = seen[i].stamp;
     }
     for (const std::string& path : deferred->paths) {
       DeferredByPath().insert_or_assign(path, deferred);
