@@ -186,21 +186,6 @@ void Preferences::SaveWithApplication(engine::Engine& engine) {
 
 namespace {
 
-// A JSON string as the library's dump writes it: plain printable ASCII without a quote or a
-// backslash as it is, any other text through the library itself.
-void AppendString(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
-      out += nlohmann::json(std::string(text)).dump();
-      return;
-    }
-  }
-  out += '"';
-  out += text;
-  out += '"';
-}
-
 // A text under member, or its Base64 under member64 when it is not UTF-8 (StorageText::Put).
 void AppendText(std::string& out, const char* member, const char* member64, std::string_view text) {
   const bool plain = StorageText::IsValidUtf8(text);
@@ -208,9 +193,9 @@ void AppendText(std::string& out, const char* member, const char* member64, std:
   out += plain ? member : member64;
   out += "\":";
   if (plain)
-    AppendString(out, text);
+    StorageText::AppendJsonString(out, text);
   else
-    AppendString(out, StorageText::ToBase64(text));
+    StorageText::AppendJsonString(out, StorageText::ToBase64(text));
 }
 
 }  // namespace

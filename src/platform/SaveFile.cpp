@@ -67,23 +67,6 @@ DecodedFiles& Decoded() {
 }
 }  // namespace
 
-namespace {
-// A JSON string as the library's dump writes it: plain printable ASCII without a quote or a
-// backslash as it is, any other text through the library itself.
-void AppendString(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
-      out += nlohmann::json(std::string(text)).dump();
-      return;
-    }
-  }
-  out += '"';
-  out += text;
-  out += '"';
-}
-}  // namespace
-
 // The same bytes as the JSON document's dump (an object's members in their sorted order, no
 // spaces), written straight out: the download cache's files are mostly Base64, which the
 // library's writer went through a byte at a time, and a boot writes some fifty of them.
@@ -120,7 +103,7 @@ std::string SaveFile::Encode(const Entries& entries) {
     }
     if (StorageText::IsValidUtf8(key)) {
       member("key");
-      AppendString(out, key);
+      StorageText::AppendJsonString(out, key);
     } else {
       member("key64");
       base64(key);
@@ -131,7 +114,7 @@ std::string SaveFile::Encode(const Entries& entries) {
     } else if (value.kind == Value::Kind::Text) {
       if (StorageText::IsValidUtf8(value.data)) {
         member("text");
-        AppendString(out, value.data);
+        StorageText::AppendJsonString(out, value.data);
       } else {
         member("text64");
         base64(value.data);

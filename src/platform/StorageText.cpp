@@ -26,6 +26,19 @@ void StorageText::Put(nlohmann::json& object, const char* member, const char* me
   }
 }
 
+void StorageText::AppendJsonString(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
+      out += nlohmann::json(std::string(text)).dump();
+      return;
+    }
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
 std::optional<std::string> StorageText::Get(const nlohmann::json& object, const char* member,
                                             const char* member64) {
   if (auto it = object.find(member); it != object.end()) {
