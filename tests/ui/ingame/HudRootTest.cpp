@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/TestHost.h"
 #include "engine/Transform.h"
+#include "engine/UiTestSupport.h"
 #include "engine/camera/Projection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -64,30 +65,15 @@ TEST(OutGameTest, SpawnEffectWithoutAHubDoesNothing) {
 TEST(OutGameTest, TheInsetsFollowEachChangeOfTheBarsAndTheButtonsAndStandThroughTheRoom) {
   engine::TestHost host;
   engine::Screen::SetSize(600, 1000);
-  const auto makeRect = [](engine::GameObject* parent, const char* name, base::Vector2 at,
-                           base::Vector2 size) {
-    engine::GameObject* o = engine::GameObject::Create(name, parent);
-    auto* rt = o->AddComponent<engine::RectTransform>();
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetAnchoredPosition(at);
-    rt->SetSizeDelta(size);
-    return rt;
-  };
-  const auto makeCanvas = [](const char* name) {
-    engine::GameObject* o = engine::GameObject::Create(name);
-    o->AddComponent<engine::RectTransform>();
-    o->AddComponent<engine::Canvas>();
-    return o;
-  };
-  engine::GameObject* root = makeCanvas("OutGame");
+  using uitest::MakeCanvas;
+  using uitest::MakeRect;
+  engine::GameObject* root = MakeCanvas("OutGame");
   auto* hud = root->AddComponent<OutGame>();
-  engine::RectTransform* bar = makeRect(root, "SkillAndPotion", {0, 0}, {600, 100});
-  engine::GameObject* top = makeRect(root, "Top", {0, 700}, {600, 300})->gameObject();
-  engine::RectTransform* pause = makeRect(top, "Pause", {10, 900}, {60, 60});
+  engine::RectTransform* bar = MakeRect(root, "SkillAndPotion", {0, 0}, {600, 100});
+  engine::GameObject* top = MakeRect(root, "Top", {0, 700}, {600, 300})->gameObject();
+  engine::RectTransform* pause = MakeRect(top, "Pause", {10, 900}, {60, 60});
   pause->gameObject()->AddComponent<engine::Button>();
-  engine::RectTransform* otherBar = makeRect(makeCanvas("Elsewhere"), "OtherBar", {0, 0}, {600, 150});
+  engine::RectTransform* otherBar = MakeRect(MakeCanvas("Elsewhere"), "OtherBar", {0, 0}, {600, 150});
   engine::GameObject* shot = engine::GameObject::Create("Shot");
   hud->ui_SkillAndPotion = bar->gameObject();
   hud->ui_Top = top;
@@ -124,7 +110,7 @@ TEST(OutGameTest, TheInsetsFollowEachChangeOfTheBarsAndTheButtonsAndStandThrough
        }},
       {"a second button, lower",
        [&] {
-         second = makeRect(top, "Menu", {100, 800}, {60, 60});
+         second = MakeRect(top, "Menu", {100, 800}, {60, 60});
          second->gameObject()->AddComponent<engine::Button>();
        }},
       {"the second button switched off", [&] { second->gameObject()->SetActive(false); }},
