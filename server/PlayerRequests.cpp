@@ -985,7 +985,11 @@ void PrepareNewAccountContent(const std::filesystem::path& contentDir) {
   if (contentDir.empty()) return;
   const std::shared_ptr<Content> content = Content::Of(contentDir);
   try {
-    (void)content->HeroStats();
+    // The starting heroes' stats, the same for every new account.
+    const std::shared_ptr<const HeroStatRows> rows = content->HeroStats();
+    for (const auto& [key, costume] : rows->costumes)
+      if (costume && costume->IsDefault == 1)
+        (void)rows->CostumeStatus(key, StartingHeroLevel, costume->Grade);
     (void)content->GameBaseValue("Game_Base_Energy_ChargeMaxCount", DefaultEnergyMax);
   } catch (const std::exception&) {
     // Read again by the request that needs it, which is refused naming what failed.

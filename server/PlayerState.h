@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,7 @@ inline constexpr const char* ConsumablePrefix = "Item_ETC_";
 inline constexpr int64_t TicksPerSecond = 10'000'000;
 inline constexpr int64_t TicksPerHour = 3600 * TicksPerSecond;
 inline constexpr int32_t DefaultEnergyMax = 60;
+inline constexpr int32_t StartingHeroLevel = 1;  // a new account's heroes
 inline constexpr int32_t DefaultEnergyDelaySeconds = 300;
 inline constexpr size_t MaxNameLength = 64;
 inline constexpr size_t MaxKeyLength = 256;
@@ -104,6 +106,46 @@ struct HeroStatRows {
   SchemaDictionary<MSP_Costume> costumes;
   SchemaDictionary<MSP_Status_Type> types;
   MSP_Status::StringKeyList keys;
+
+  // The stat values a costume gives at a level and grade (a hero's BaseStatus), numbered by
+  // `keys`: none when the rows lack the costume or its columns do not read. Worked out once per
+  // costume, level and grade and kept with these rows (copies of them share what is kept): every
+  // hero record a request hands out has its stats worked out again, and a new account's starting
+  // heroes are the same for every account. What does not read is not kept, so its error line is
+  // written each time, as before. Thread-safe.
+  std::optional<MSP_Status::NullableStatusMap> CostumeStatus(const std::string& costumeKey, int32_t level,
+                                                             int32_t grade) const {
+    const auto found = costumes.find(costumeKey);
+    if (found == costumes.end() || !found->second) return std::nullopt;
+    const std::tuple<std::string, int32_t, int32_t> key{costumeKey, level, grade};
+    {
+      std::lock_guard lock(kept_->mutex);
+      if (const auto it = kept_->status.find(key); it != kept_->status.end()) return it->second;
+    }
+    std::vector<HeroStatLine> lines;
+    try {
+      lines = CostumeStatLines(*found->second, types, level, grade);
+    } catch (const std::invalid_argument&) {
+      return std::nullopt;
+    }
+    // As a fresh status gathers them: no map at all until a line names a stat of `keys`.
+    MSP_Status::NullableStatusMap values;
+    for (const HeroStatLine& line : lines) {
+      const auto index = keys.find(line.key);
+      if (index == keys.end()) continue;
+      if (!values) values.emplace();
+      (*values)[index->second] += line.value;
+    }
+    std::lock_guard lock(kept_->mutex);
+    return kept_->status.try_emplace(key, std::move(values)).first->second;
+  }
+
+ private:
+  struct Kept {
+    std::mutex mutex;
+    std::map<std::tuple<std::string, int32_t, int32_t>, MSP_Status::NullableStatusMap> status;
+  };
+  std::shared_ptr<Kept> kept_ = std::make_shared<Kept>();
 };
 
 // The content's schema payloads, read once each; the rows the server itself needs decoded.
@@ -189,8 +231,9 @@ class Content {
     const bool present = !Payload(std::string(MSP_Costume::SchemaName)).empty() &&
                          !Payload(std::string(MSP_Status_Type::SchemaName)).empty() &&
                          !Payload(std::string(MSP_Status_Calculation::SchemaName)).empty();
-    auto rows =
-        std::make_shared<HeroStatRows>(HeroStatRows{Rows<MSP_Costume>(), Rows<MSP_Status_Type>(), {}});
+    auto rows = std::make_shared<HeroStatRows>();
+    rows->costumes = Rows<MSP_Costume>();
+    rows->types = Rows<MSP_Status_Type>();
     rows->keys = BuildStatusKeyList(rows->types, Rows<MSP_Status_Calculation>());
     if (!present) return rows;  // read again once the content has them
     std::lock_guard lock(mutex_);
@@ -335,19 +378,11 @@ class Player {
   // numbered as the client numbers stats from the same rows. A costume the content lacks, or
   // whose columns do not read, leaves the record's stats as they were.
   void FillStatus(MSP_HeroData& hero, const HeroStatRows& rows) {
-    const auto costume = rows.costumes.find(hero.Key.str());
-    if (costume == rows.costumes.end() || !costume->second) return;
-    std::vector<HeroStatLine> lines;
-    try {
-      lines = CostumeStatLines(*costume->second, rows.types, hero.Level, hero.Grade);
-    } catch (const std::invalid_argument&) {
-      return;
-    }
+    std::optional<MSP_Status::NullableStatusMap> costumeStatus =
+        rows.CostumeStatus(hero.Key.str(), hero.Level, hero.Grade);
+    if (!costumeStatus) return;
     auto base = std::make_shared<MSP_Status>();
-    for (const HeroStatLine& line : lines) {
-      const auto key = rows.keys.find(line.key);
-      if (key != rows.keys.end()) base->MutableValues()[key->second] += line.value;
-    }
+    base->statusData = std::move(*costumeStatus);
     auto full = std::make_shared<MSP_Status>();
     full->MutableValues() = base->Values();
     const std::pair<int32_t, int32_t> worn[] = {
@@ -393,15 +428,15 @@ class Player {
       return;
     }
     int32_t index = 0;
-    const HeroStatRows rows = ReadHeroStatRows();
-    for (const auto& [key, costume] : rows.costumes) {
+    const std::shared_ptr<const HeroStatRows> rows = HeroStats();
+    for (const auto& [key, costume] : rows->costumes) {
       if (!costume || costume->IsDefault != 1) continue;
       MSP_HeroData hero;
       hero.Key = key;
       hero.UniqueID = "Hero_" + std::to_string(user_) + "_" + std::to_string(index);
       hero.Grade = costume->Grade;
-      hero.Level = 1;
-      FillStatus(hero, rows);
+      hero.Level = StartingHeroLevel;
+      FillStatus(hero, *rows);
       const std::vector<uint8_t> bytes = serialization::Encode(hero);
       if (bytes.empty()) continue;
       c_.store.SetPlayerRecord(user_, HeroRecord, {0, index++, base::Base64Encode(bytes)});
