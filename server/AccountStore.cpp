@@ -153,6 +153,135 @@ Account ReadAccount(const auto& row) {
 
 }  // namespace
 
+// Every statement the store runs, by what it does: listed once, so that a connection can prepare
+// them all before its first request needs one (PrepareAll).
+namespace sql {
+
+constexpr std::string_view FindAccount =
+    "SELECT " HALVANE_ACCOUNT_COLUMNS " FROM accounts WHERE user_id = ?1";
+constexpr std::string_view FindAccountByInstall =
+    "SELECT " HALVANE_ACCOUNT_COLUMNS " FROM accounts WHERE instant_id = ?1";
+constexpr std::string_view FindAccountBySocial = "SELECT " HALVANE_ACCOUNT_COLUMNS
+                                                 " FROM accounts WHERE user_id = (SELECT user_id FROM "
+                                                 "social_links WHERE social_type = ?1 AND social_id = ?2)";
+constexpr std::string_view CreateAccount =
+    "INSERT INTO accounts (instant_id, real_device_id, server_id, created_ticks) VALUES (?1, ?2, ?3, ?4)";
+constexpr std::string_view LinkSocial =
+    "INSERT OR REPLACE INTO social_links (social_type, social_id, user_id) VALUES (?1, ?2, ?3)";
+constexpr std::string_view AddSignedInInstall =
+    "INSERT OR IGNORE INTO signed_in_installs (user_id, instant_id) VALUES (?1, ?2)";
+constexpr std::string_view IsSignedInInstall =
+    "SELECT 1 FROM signed_in_installs WHERE user_id = ?1 AND instant_id = ?2";
+constexpr std::string_view SocialLinks =
+    "SELECT social_type, social_id FROM social_links WHERE user_id = ?1 ORDER BY social_type";
+constexpr std::string_view AccountCount = "SELECT COUNT(*) FROM accounts";
+constexpr std::string_view SetAccountServer = "UPDATE accounts SET server_id = ?2 WHERE user_id = ?1";
+constexpr std::string_view FindApplied =
+    "SELECT instant_id, user_id, protocol, r_code, json, error, login_user_id FROM applied_requests WHERE "
+    "guid = ?1";
+constexpr std::string_view StoreApplied =
+    "INSERT INTO applied_requests (guid, instant_id, user_id, protocol, r_code, json, error, login_user_id, "
+    "applied_ticks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+constexpr std::string_view PruneAppliedOld = "DELETE FROM applied_requests WHERE applied_ticks < ?1";
+constexpr std::string_view PruneAppliedFirst =
+    "SELECT applied_ticks, rowid FROM applied_requests WHERE user_id = ?1 AND instant_id = ?2 ORDER BY "
+    "applied_ticks DESC, rowid DESC LIMIT 1 OFFSET ?3";
+constexpr std::string_view PruneAppliedSurplus =
+    "DELETE FROM applied_requests WHERE user_id = ?1 AND instant_id = ?2 AND (applied_ticks < ?3 OR "
+    "(applied_ticks = ?3 AND rowid <= ?4))";
+constexpr std::string_view AppliedCount = "SELECT COUNT(*) FROM applied_requests";
+constexpr std::string_view PlayerData = "SELECT value FROM player_data WHERE user_id = ?1 AND key = ?2";
+constexpr std::string_view SetPlayerData =
+    "INSERT INTO player_data (user_id, key, value) VALUES (?1, ?2, ?3) ON CONFLICT (user_id, key) DO UPDATE "
+    "SET value = excluded.value";
+constexpr std::string_view OtherAccountHoldsPlayerData =
+    "SELECT 1 FROM player_data WHERE key = ?2 AND value = ?3 AND user_id <> ?1 LIMIT 1";
+constexpr std::string_view PlayerDataWithPrefix =
+    "SELECT key, value FROM player_data WHERE user_id = ?1 AND substr(key, 1, length(?2)) = ?2 ORDER BY key";
+constexpr std::string_view PlayerRecords =
+    "SELECT tab, slot, data FROM player_records WHERE user_id = ?1 AND kind = ?2 ORDER BY tab, slot";
+constexpr std::string_view SetPlayerRecord =
+    "INSERT INTO player_records (user_id, kind, tab, slot, data) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT "
+    "(user_id, kind, tab, slot) DO UPDATE SET data = excluded.data";
+constexpr std::string_view DeletePlayerRecord =
+    "DELETE FROM player_records WHERE user_id = ?1 AND kind = ?2 AND tab = ?3 AND slot = ?4";
+constexpr std::string_view AddMail =
+    "INSERT INTO mails (user_id, unique_id, group_key, items, title, message, send_ticks, sender_id, "
+    "sender_nickname) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+constexpr std::string_view AddMailName = "UPDATE mails SET unique_id = ?1 WHERE mail_id = ?2";
+constexpr std::string_view Mails =
+    "SELECT unique_id, group_key, items, title, message, send_ticks, sender_id, sender_nickname FROM mails "
+    "WHERE user_id = ?1 ORDER BY send_ticks, mail_id";
+constexpr std::string_view DeleteMail = "DELETE FROM mails WHERE user_id = ?1 AND unique_id = ?2";
+constexpr std::string_view OpenStageEntryClose =
+    "UPDATE stage_entries SET open = 0 WHERE user_id = ?1 AND open = 1";
+constexpr std::string_view OpenStageEntry =
+    "INSERT INTO stage_entries (user_id, chapter, stage, open, opened_ticks) VALUES (?1, ?2, ?3, 1, ?4)";
+constexpr std::string_view AddStageEntryDrop =
+    "INSERT INTO stage_entry_drops (entry_id, monster_key, seq, item, claimed) SELECT ?1, ?2, "
+    "COALESCE(MAX(seq), -1) + 1, ?3, 0 FROM stage_entry_drops WHERE entry_id = ?1 AND monster_key = ?2";
+constexpr std::string_view FindOpenStageEntryOfStage =
+    "SELECT entry_id FROM stage_entries WHERE user_id = ?1 AND chapter = ?2 AND stage = ?3 AND open = 1 "
+    "ORDER BY entry_id DESC LIMIT 1";
+constexpr std::string_view FindOpenStageEntry =
+    "SELECT entry_id FROM stage_entries WHERE user_id = ?1 AND open = 1 ORDER BY entry_id DESC LIMIT 1";
+constexpr std::string_view OpenStageChapter =
+    "SELECT chapter FROM stage_entries WHERE user_id = ?1 AND open = 1 ORDER BY entry_id DESC LIMIT 1";
+constexpr std::string_view ClaimStageEntryDrops =
+    "SELECT item FROM stage_entry_drops WHERE entry_id = ?1 AND monster_key = ?2 AND claimed = 0 ORDER BY "
+    "seq";
+constexpr std::string_view ClaimStageEntryDropsClaim =
+    "UPDATE stage_entry_drops SET claimed = 1 WHERE entry_id = ?1 AND monster_key = ?2";
+constexpr std::string_view CloseStageEntry = "UPDATE stage_entries SET open = 0 WHERE entry_id = ?1";
+constexpr std::string_view StageEntryOpenedTicks =
+    "SELECT opened_ticks FROM stage_entries WHERE entry_id = ?1";
+constexpr std::string_view Setting = "SELECT value FROM settings WHERE key = ?1";
+constexpr std::string_view SetSetting = "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)";
+
+constexpr std::string_view All[] = {
+    FindAccount,
+    FindAccountByInstall,
+    FindAccountBySocial,
+    CreateAccount,
+    LinkSocial,
+    AddSignedInInstall,
+    IsSignedInInstall,
+    SocialLinks,
+    AccountCount,
+    SetAccountServer,
+    FindApplied,
+    StoreApplied,
+    PruneAppliedOld,
+    PruneAppliedFirst,
+    PruneAppliedSurplus,
+    AppliedCount,
+    PlayerData,
+    SetPlayerData,
+    OtherAccountHoldsPlayerData,
+    PlayerDataWithPrefix,
+    PlayerRecords,
+    SetPlayerRecord,
+    DeletePlayerRecord,
+    AddMail,
+    AddMailName,
+    Mails,
+    DeleteMail,
+    OpenStageEntryClose,
+    OpenStageEntry,
+    AddStageEntryDrop,
+    FindOpenStageEntryOfStage,
+    FindOpenStageEntry,
+    OpenStageChapter,
+    ClaimStageEntryDrops,
+    ClaimStageEntryDropsClaim,
+    CloseStageEntry,
+    StageEntryOpenedTicks,
+    Setting,
+    SetSetting,
+};
+
+}  // namespace sql
+
 void AccountStore::Open(const std::string& path, int flags) {
   // SQLite counts every allocation of every connection under one process-wide mutex unless
   // told not to: reads on their own connections would queue on it. The counts are never read.
@@ -309,6 +438,18 @@ bool AccountStore::RefusedAsReadOnly() const { return refusedAsReadOnly_; }
 
 void AccountStore::Execute(const char* sql) { Statement(*this, sql).Run(); }
 
+void AccountStore::PrepareAll() {
+  for (const std::string_view text : sql::All) {
+    Prepared::Entry& entry = prepared_->bySql.try_emplace(std::string(text)).first->second;
+    if (entry.statement) continue;
+    if (sqlite3_prepare_v2(db_, text.data(), static_cast<int>(text.size()), &entry.statement, nullptr) !=
+        SQLITE_OK) {
+      entry.statement = nullptr;
+      prepared_->bySql.erase(std::string(text));
+    }
+  }
+}
+
 void AccountStore::Begin() {
   refusedAsReadOnly_ = false;
   Execute("BEGIN DEFERRED");
@@ -327,14 +468,14 @@ void AccountStore::Rollback() {
 }
 
 std::optional<Account> AccountStore::FindAccount(int32_t userId) {
-  Statement s(*this, "SELECT " HALVANE_ACCOUNT_COLUMNS " FROM accounts WHERE user_id = ?1");
+  Statement s(*this, sql::FindAccount);
   s.Bind(1, userId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
 }
 
 std::optional<Account> AccountStore::FindAccountByInstall(const std::string& instantId) {
-  Statement s(*this, "SELECT " HALVANE_ACCOUNT_COLUMNS " FROM accounts WHERE instant_id = ?1");
+  Statement s(*this, sql::FindAccountByInstall);
   s.Bind(1, instantId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
@@ -342,9 +483,7 @@ std::optional<Account> AccountStore::FindAccountByInstall(const std::string& ins
 
 std::optional<Account> AccountStore::FindAccountBySocial(const std::string& socialType,
                                                          const std::string& socialId) {
-  Statement s(*this, "SELECT " HALVANE_ACCOUNT_COLUMNS
-                     " FROM accounts WHERE user_id ="
-                     " (SELECT user_id FROM social_links WHERE social_type = ?1 AND social_id = ?2)");
+  Statement s(*this, sql::FindAccountBySocial);
   s.Bind(1, socialType).Bind(2, socialId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
@@ -352,9 +491,7 @@ std::optional<Account> AccountStore::FindAccountBySocial(const std::string& soci
 
 Account AccountStore::CreateAccount(const std::string& instantId, const std::string& realDeviceId,
                                     int32_t serverId, int64_t createdTicks) {
-  Statement s(
-      *this,
-      "INSERT INTO accounts (instant_id, real_device_id, server_id, created_ticks) VALUES (?1, ?2, ?3, ?4)");
+  Statement s(*this, sql::CreateAccount);
   s.Bind(1, instantId).Bind(2, realDeviceId).Bind(3, serverId).Bind(4, createdTicks).Run();
   Account account;
   account.userId = static_cast<int32_t>(sqlite3_last_insert_rowid(db_));
@@ -366,25 +503,23 @@ Account AccountStore::CreateAccount(const std::string& instantId, const std::str
 }
 
 void AccountStore::LinkSocial(int32_t userId, const std::string& socialType, const std::string& socialId) {
-  Statement s(*this,
-              "INSERT OR REPLACE INTO social_links (social_type, social_id, user_id) VALUES (?1, ?2, ?3)");
+  Statement s(*this, sql::LinkSocial);
   s.Bind(1, socialType).Bind(2, socialId).Bind(3, userId).Run();
 }
 
 void AccountStore::AddSignedInInstall(int32_t userId, const std::string& instantId) {
-  Statement s(*this, "INSERT OR IGNORE INTO signed_in_installs (user_id, instant_id) VALUES (?1, ?2)");
+  Statement s(*this, sql::AddSignedInInstall);
   s.Bind(1, userId).Bind(2, instantId).Run();
 }
 
 bool AccountStore::IsSignedInInstall(int32_t userId, const std::string& instantId) {
-  Statement s(*this, "SELECT 1 FROM signed_in_installs WHERE user_id = ?1 AND instant_id = ?2");
+  Statement s(*this, sql::IsSignedInInstall);
   s.Bind(1, userId).Bind(2, instantId);
   return s.Step();
 }
 
 std::map<std::string, std::string> AccountStore::SocialLinks(int32_t userId) {
-  Statement s(*this,
-              "SELECT social_type, social_id FROM social_links WHERE user_id = ?1 ORDER BY social_type");
+  Statement s(*this, sql::SocialLinks);
   s.Bind(1, userId);
   std::map<std::string, std::string> links;
   while (s.Step()) links[s.TextOrEmpty(0)] = s.TextOrEmpty(1);
@@ -392,21 +527,19 @@ std::map<std::string, std::string> AccountStore::SocialLinks(int32_t userId) {
 }
 
 int64_t AccountStore::AccountCount() {
-  Statement s(*this, "SELECT COUNT(*) FROM accounts");
+  Statement s(*this, sql::AccountCount);
   return s.Step() ? s.Int(0) : 0;
 }
 
 void AccountStore::SetAccountServer(int32_t userId, int32_t serverId) {
-  Statement s(*this, "UPDATE accounts SET server_id = ?2 WHERE user_id = ?1");
+  Statement s(*this, sql::SetAccountServer);
   s.Bind(1, userId).Bind(2, serverId).Run();
 }
 
 int64_t AccountStore::TotalChanges() const { return sqlite3_total_changes64(db_); }
 
 std::optional<AppliedRequest> AccountStore::FindApplied(const std::string& guid) {
-  Statement s(*this,
-              "SELECT instant_id, user_id, protocol, r_code, json, error, login_user_id"
-              " FROM applied_requests WHERE guid = ?1");
+  Statement s(*this, sql::FindApplied);
   s.Bind(1, guid);
   if (!s.Step()) return std::nullopt;
   AppliedRequest applied;
@@ -421,10 +554,7 @@ std::optional<AppliedRequest> AccountStore::FindApplied(const std::string& guid)
 }
 
 void AccountStore::StoreApplied(const std::string& guid, const AppliedRequest& applied, int64_t ticks) {
-  Statement s(*this,
-              "INSERT INTO applied_requests"
-              " (guid, instant_id, user_id, protocol, r_code, json, error, login_user_id, applied_ticks)"
-              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  Statement s(*this, sql::StoreApplied);
   s.Bind(1, guid)
       .Bind(2, applied.instantId)
       .Bind(3, applied.userId)
@@ -439,48 +569,42 @@ void AccountStore::StoreApplied(const std::string& guid, const AppliedRequest& a
 
 void AccountStore::PruneApplied(int32_t userId, const std::string& instantId, int64_t olderThan,
                                 int64_t keep) {
-  Statement old(*this, "DELETE FROM applied_requests WHERE applied_ticks < ?1");
+  Statement old(*this, sql::PruneAppliedOld);
   old.Bind(1, olderThan).Run();
   // The newest answer beyond the keep, found along the owner's index: the usual account, below
   // its keep, finds none and deletes nothing; one at its keep deletes that answer and any older.
   int64_t ticks = 0, row = 0;
   {
-    Statement first(*this,
-                    "SELECT applied_ticks, rowid FROM applied_requests WHERE user_id = ?1 AND instant_id = ?2"
-                    " ORDER BY applied_ticks DESC, rowid DESC LIMIT 1 OFFSET ?3");
+    Statement first(*this, sql::PruneAppliedFirst);
     first.Bind(1, userId).Bind(2, instantId).Bind(3, keep);
     if (!first.Step()) return;
     ticks = first.Int(0);
     row = first.Int(1);
   }
-  Statement surplus(*this,
-                    "DELETE FROM applied_requests WHERE user_id = ?1 AND instant_id = ?2"
-                    " AND (applied_ticks < ?3 OR (applied_ticks = ?3 AND rowid <= ?4))");
+  Statement surplus(*this, sql::PruneAppliedSurplus);
   surplus.Bind(1, userId).Bind(2, instantId).Bind(3, ticks).Bind(4, row).Run();
 }
 
 int64_t AccountStore::AppliedCount() {
-  Statement s(*this, "SELECT COUNT(*) FROM applied_requests");
+  Statement s(*this, sql::AppliedCount);
   return s.Step() ? s.Int(0) : 0;
 }
 
 std::optional<std::string> AccountStore::PlayerData(int32_t userId, const std::string& key) {
-  Statement s(*this, "SELECT value FROM player_data WHERE user_id = ?1 AND key = ?2");
+  Statement s(*this, sql::PlayerData);
   s.Bind(1, userId).Bind(2, key);
   if (!s.Step()) return std::nullopt;
   return s.Text(0);
 }
 
 void AccountStore::SetPlayerData(int32_t userId, const std::string& key, const std::string& value) {
-  Statement s(*this,
-              "INSERT INTO player_data (user_id, key, value) VALUES (?1, ?2, ?3)"
-              " ON CONFLICT (user_id, key) DO UPDATE SET value = excluded.value");
+  Statement s(*this, sql::SetPlayerData);
   s.Bind(1, userId).Bind(2, key).Bind(3, value).Run();
 }
 
 bool AccountStore::OtherAccountHoldsPlayerData(int32_t userId, const std::string& key,
                                                const std::string& value) {
-  Statement s(*this, "SELECT 1 FROM player_data WHERE key = ?2 AND value = ?3 AND user_id <> ?1 LIMIT 1");
+  Statement s(*this, sql::OtherAccountHoldsPlayerData);
   s.Bind(1, userId).Bind(2, key).Bind(3, value);
   return s.Step();
 }
@@ -488,9 +612,7 @@ bool AccountStore::OtherAccountHoldsPlayerData(int32_t userId, const std::string
 std::map<std::string, std::string> AccountStore::PlayerDataWithPrefix(int32_t userId,
                                                                       const std::string& prefix) {
   // substr rather than LIKE: the prefix's own characters never act as patterns.
-  Statement s(*this,
-              "SELECT key, value FROM player_data WHERE user_id = ?1 AND substr(key, 1, length(?2)) = ?2"
-              " ORDER BY key");
+  Statement s(*this, sql::PlayerDataWithPrefix);
   s.Bind(1, userId).Bind(2, prefix);
   std::map<std::string, std::string> values;
   while (s.Step()) values[s.TextOrEmpty(0)] = s.TextOrEmpty(1);
@@ -498,9 +620,7 @@ std::map<std::string, std::string> AccountStore::PlayerDataWithPrefix(int32_t us
 }
 
 std::vector<AccountStore::PlayerRecord> AccountStore::PlayerRecords(int32_t userId, int32_t kind) {
-  Statement s(
-      *this,
-      "SELECT tab, slot, data FROM player_records WHERE user_id = ?1 AND kind = ?2 ORDER BY tab, slot");
+  Statement s(*this, sql::PlayerRecords);
   s.Bind(1, userId).Bind(2, kind);
   std::vector<PlayerRecord> records;
   while (s.Step())
@@ -510,24 +630,18 @@ std::vector<AccountStore::PlayerRecord> AccountStore::PlayerRecords(int32_t user
 }
 
 void AccountStore::SetPlayerRecord(int32_t userId, int32_t kind, const PlayerRecord& record) {
-  Statement s(*this,
-              "INSERT INTO player_records (user_id, kind, tab, slot, data) VALUES (?1, ?2, ?3, ?4, ?5)"
-              " ON CONFLICT (user_id, kind, tab, slot) DO UPDATE SET data = excluded.data");
+  Statement s(*this, sql::SetPlayerRecord);
   s.Bind(1, userId).Bind(2, kind).Bind(3, record.tab).Bind(4, record.slot).Bind(5, record.data).Run();
 }
 
 void AccountStore::DeletePlayerRecord(int32_t userId, int32_t kind, int32_t tab, int32_t slot) {
-  Statement s(*this,
-              "DELETE FROM player_records WHERE user_id = ?1 AND kind = ?2 AND tab = ?3 AND slot = ?4");
+  Statement s(*this, sql::DeletePlayerRecord);
   s.Bind(1, userId).Bind(2, kind).Bind(3, tab).Bind(4, slot).Run();
 }
 
 std::string AccountStore::AddMail(int32_t userId, Mail mail) {
   const bool named = !mail.uniqueId.empty();
-  Statement s(
-      *this,
-      "INSERT INTO mails (user_id, unique_id, group_key, items, title, message, send_ticks, sender_id,"
-      " sender_nickname) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  Statement s(*this, sql::AddMail);
   // An unnamed mail is stored under a name no client sends, then named after its row.
   const std::string placeholder = "#new";
   s.Bind(1, userId)
@@ -543,15 +657,13 @@ std::string AccountStore::AddMail(int32_t userId, Mail mail) {
   if (named) return mail.uniqueId;
   const int64_t id = sqlite3_last_insert_rowid(db_);
   mail.uniqueId = "Mail_" + std::to_string(id);
-  Statement name(*this, "UPDATE mails SET unique_id = ?1 WHERE mail_id = ?2");
+  Statement name(*this, sql::AddMailName);
   name.Bind(1, mail.uniqueId).Bind(2, id).Run();
   return mail.uniqueId;
 }
 
 std::vector<AccountStore::Mail> AccountStore::Mails(int32_t userId) {
-  Statement s(*this,
-              "SELECT unique_id, group_key, items, title, message, send_ticks, sender_id, sender_nickname"
-              " FROM mails WHERE user_id = ?1 ORDER BY send_ticks, mail_id");
+  Statement s(*this, sql::Mails);
   s.Bind(1, userId);
   std::vector<Mail> mails;
   while (s.Step()) {
@@ -570,53 +682,41 @@ std::vector<AccountStore::Mail> AccountStore::Mails(int32_t userId) {
 }
 
 bool AccountStore::DeleteMail(int32_t userId, const std::string& uniqueId) {
-  Statement s(*this, "DELETE FROM mails WHERE user_id = ?1 AND unique_id = ?2");
+  Statement s(*this, sql::DeleteMail);
   s.Bind(1, userId).Bind(2, uniqueId).Run();
   return sqlite3_changes(db_) > 0;
 }
 
 int64_t AccountStore::OpenStageEntry(int32_t userId, int32_t chapter, int32_t stage, int64_t ticks) {
-  Statement close(*this, "UPDATE stage_entries SET open = 0 WHERE user_id = ?1 AND open = 1");
+  Statement close(*this, sql::OpenStageEntryClose);
   close.Bind(1, userId).Run();
-  Statement s(
-      *this,
-      "INSERT INTO stage_entries (user_id, chapter, stage, open, opened_ticks) VALUES (?1, ?2, ?3, 1, ?4)");
+  Statement s(*this, sql::OpenStageEntry);
   s.Bind(1, userId).Bind(2, chapter).Bind(3, stage).Bind(4, ticks).Run();
   return sqlite3_last_insert_rowid(db_);
 }
 
 void AccountStore::AddStageEntryDrop(int64_t entryId, const std::string& monsterKey,
                                      const std::string& item) {
-  Statement s(*this,
-              "INSERT INTO stage_entry_drops (entry_id, monster_key, seq, item, claimed)"
-              " SELECT ?1, ?2, COALESCE(MAX(seq), -1) + 1, ?3, 0 FROM stage_entry_drops"
-              " WHERE entry_id = ?1 AND monster_key = ?2");
+  Statement s(*this, sql::AddStageEntryDrop);
   s.Bind(1, entryId).Bind(2, monsterKey).Bind(3, item).Run();
 }
 
 std::optional<int64_t> AccountStore::FindOpenStageEntry(int32_t userId, int32_t chapter, int32_t stage) {
-  Statement s(
-      *this,
-      "SELECT entry_id FROM stage_entries WHERE user_id = ?1 AND chapter = ?2 AND stage = ?3 AND open = 1"
-      " ORDER BY entry_id DESC LIMIT 1");
+  Statement s(*this, sql::FindOpenStageEntryOfStage);
   s.Bind(1, userId).Bind(2, chapter).Bind(3, stage);
   if (!s.Step()) return std::nullopt;
   return s.Int(0);
 }
 
 std::optional<int64_t> AccountStore::FindOpenStageEntry(int32_t userId) {
-  Statement s(
-      *this,
-      "SELECT entry_id FROM stage_entries WHERE user_id = ?1 AND open = 1 ORDER BY entry_id DESC LIMIT 1");
+  Statement s(*this, sql::FindOpenStageEntry);
   s.Bind(1, userId);
   if (!s.Step()) return std::nullopt;
   return s.Int(0);
 }
 
 std::optional<int32_t> AccountStore::OpenStageChapter(int32_t userId) {
-  Statement s(
-      *this,
-      "SELECT chapter FROM stage_entries WHERE user_id = ?1 AND open = 1 ORDER BY entry_id DESC LIMIT 1");
+  Statement s(*this, sql::OpenStageChapter);
   s.Bind(1, userId);
   if (!s.Step()) return std::nullopt;
   return static_cast<int32_t>(s.Int(0));
@@ -625,38 +725,36 @@ std::optional<int32_t> AccountStore::OpenStageChapter(int32_t userId) {
 std::vector<std::string> AccountStore::ClaimStageEntryDrops(int64_t entryId, const std::string& monsterKey) {
   std::vector<std::string> items;
   {
-    Statement s(*this,
-                "SELECT item FROM stage_entry_drops WHERE entry_id = ?1 AND monster_key = ?2 AND claimed = 0"
-                " ORDER BY seq");
+    Statement s(*this, sql::ClaimStageEntryDrops);
     s.Bind(1, entryId).Bind(2, monsterKey);
     while (s.Step()) items.push_back(s.TextOrEmpty(0));
   }
-  Statement claim(*this, "UPDATE stage_entry_drops SET claimed = 1 WHERE entry_id = ?1 AND monster_key = ?2");
+  Statement claim(*this, sql::ClaimStageEntryDropsClaim);
   claim.Bind(1, entryId).Bind(2, monsterKey).Run();
   return items;
 }
 
 void AccountStore::CloseStageEntry(int64_t entryId) {
-  Statement s(*this, "UPDATE stage_entries SET open = 0 WHERE entry_id = ?1");
+  Statement s(*this, sql::CloseStageEntry);
   s.Bind(1, entryId).Run();
 }
 
 std::optional<int64_t> AccountStore::StageEntryOpenedTicks(int64_t entryId) {
-  Statement s(*this, "SELECT opened_ticks FROM stage_entries WHERE entry_id = ?1");
+  Statement s(*this, sql::StageEntryOpenedTicks);
   s.Bind(1, entryId);
   if (!s.Step()) return std::nullopt;
   return s.Int(0);
 }
 
 std::optional<std::string> AccountStore::Setting(const std::string& key) {
-  Statement s(*this, "SELECT value FROM settings WHERE key = ?1");
+  Statement s(*this, sql::Setting);
   s.Bind(1, key);
   if (!s.Step()) return std::nullopt;
   return s.Text(0);
 }
 
 void AccountStore::SetSetting(const std::string& key, const std::string& value) {
-  Statement s(*this, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
+  Statement s(*this, sql::SetSetting);
   s.Bind(1, key).Bind(2, value).Run();
 }
 

@@ -68,6 +68,11 @@ class AccountStore {
   void BeginPart();
   void EndPart();
   void RollbackPart();  // never throws
+  // Prepares every statement the store runs that this connection has not prepared yet, so that
+  // its first requests find them ready (a statement is otherwise prepared on its first use): for
+  // an owner with a thread to spare before they come. One that does not prepare is left for its
+  // use, which then fails naming it.
+  void PrepareAll();
   // Rows changed through this store since it opened: whether a request changed anything.
   int64_t TotalChanges() const;
   // Whether a statement of the transaction begun last was refused because this connection only

@@ -129,6 +129,22 @@ bool GameRequests::Open(const std::string& path, std::string* error) {
   }
 }
 
+void GameRequests::PrepareAhead() {
+  {
+    std::lock_guard lock(storeMutex_);
+    if (!store_) return;
+    store_->PrepareAll();
+  }
+  {
+    std::lock_guard lock(readersMutex_);
+    if (!idleReaders_.empty()) return;  // a request opened one already
+  }
+  std::unique_ptr<AccountStore> reader = TakeReader();
+  if (!reader) return;
+  reader->PrepareAll();
+  ReturnReader(std::move(reader));
+}
+
 std::unique_ptr<AccountStore> GameRequests::TakeReader() {
   std::string path;
   {

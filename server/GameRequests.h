@@ -123,6 +123,11 @@ class GameRequests {
   }
 
   MethodResult Handle(const std::string& connectionId, std::span<const uint8_t> argument);
+  // Prepares ahead what the first requests would: the writing connection's statements, and a
+  // reading connection opened (its schema read) and prepared too, left for the first request
+  // that reads. For a caller with a thread to spare once the store is open; the answers are the
+  // same without it.
+  void PrepareAhead();
 
   // One handler per protocol id; a later one replaces the earlier. Protocols that need no login
   // are the boot checks, which log in.

@@ -164,7 +164,12 @@ bool GameServer::Start() {
   return hub_.Start();
 }
 
-void GameServer::PrepareAhead() { PrepareNewAccountContent(options_.contentDir); }
+void GameServer::PrepareAhead() {
+  // The store's statements first: the boot's first request (the login) needs them, the content
+  // only a later one.
+  requests_->PrepareAhead();
+  PrepareNewAccountContent(options_.contentDir);
+}
 
 void GameServer::Stop() {
   hub_.Stop();

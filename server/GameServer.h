@@ -56,9 +56,9 @@ class GameServer {
   // Error().
   bool Listen();
   bool Start();
-  // Reads ahead, while serving, what a new account's first requests read of the content, so they
-  // find it read: for a caller with a thread to spare beside its client's start. The answers are
-  // the same without it.
+  // Reads ahead, while serving, what a new account's first requests read of the content (and
+  // prepares the store's statements they run), so they find it done: for a caller with a thread
+  // to spare beside its client's start. The answers are the same without it.
   void PrepareAhead();
   void Stop();
   const std::string& Error() const { return error_.empty() ? hub_.Error() : error_; }

@@ -305,36 +305,44 @@ TEST_F(GameRequestsTest, AClosedConnectionDropsItsBindingAndKickRecordAtOnce) {
 
 // A store file has connections that only read beside its writer: they read the last committed
 // state, refuse every change (and say so even when the caller swallows the refusal), and each
-// statement, prepared once per connection, is used again after one of its runs failed.
+// statement, prepared once per connection (on its first use, or all of them ahead), is used again
+// after one of its runs failed.
 TEST(AccountStoreReadersTest, AReaderSeesCommitsAndRefusesChanges) {
   testsupport::TempDir dir;
-  const std::string path = (dir.path() / "store.sqlite3").string();
-  AccountStore writer(path);
-  AccountStore reader(path, AccountStore::Access::Reads);
-  const Account made = writer.CreateAccount("install-1", "device", 1, 5);
-  EXPECT_EQ(made.userId, reader.FindAccount(made.userId).value().userId);
-  // The same statement again after a run that failed on the unique install.
-  EXPECT_THROW(writer.CreateAccount("install-1", "device", 1, 6), StoreError);
-  EXPECT_EQ("install-2", writer.CreateAccount("install-2", "device", 1, 7).instantId);
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "prepared ahead" : "prepared on first use");
+    const std::string path = (dir.path() / (ahead ? "ahead.sqlite3" : "store.sqlite3")).string();
+    AccountStore writer(path);
+    AccountStore reader(path, AccountStore::Access::Reads);
+    if (ahead) {
+      writer.PrepareAll();
+      reader.PrepareAll();
+    }
+    const Account made = writer.CreateAccount("install-1", "device", 1, 5);
+    EXPECT_EQ(made.userId, reader.FindAccount(made.userId).value().userId);
+    // The same statement again after a run that failed on the unique install.
+    EXPECT_THROW(writer.CreateAccount("install-1", "device", 1, 6), StoreError);
+    EXPECT_EQ("install-2", writer.CreateAccount("install-2", "device", 1, 7).instantId);
 
-  writer.Begin();
-  writer.SetPlayerData(made.userId, "Gold", "10");
-  EXPECT_FALSE(reader.PlayerData(made.userId, "Gold"));  // not committed yet
-  writer.Commit();
-  EXPECT_EQ("10", reader.PlayerData(made.userId, "Gold").value_or(""));
+    writer.Begin();
+    writer.SetPlayerData(made.userId, "Gold", "10");
+    EXPECT_FALSE(reader.PlayerData(made.userId, "Gold"));  // not committed yet
+    writer.Commit();
+    EXPECT_EQ("10", reader.PlayerData(made.userId, "Gold").value_or(""));
 
-  reader.Begin();
-  EXPECT_FALSE(reader.RefusedAsReadOnly());
-  EXPECT_THROW(reader.SetPlayerData(made.userId, "Gold", "11"), StoreError);
-  EXPECT_TRUE(reader.RefusedAsReadOnly());
-  EXPECT_EQ("10", reader.PlayerData(made.userId, "Gold").value_or(""));
-  reader.Rollback();
-  reader.Begin();
-  EXPECT_FALSE(reader.RefusedAsReadOnly());
-  reader.Commit();
-  EXPECT_EQ("10", writer.PlayerData(made.userId, "Gold").value_or(""));
-  EXPECT_EQ(2, reader.AccountCount());
-  EXPECT_THROW(AccountStore(":memory:", AccountStore::Access::Reads), StoreError);
+    reader.Begin();
+    EXPECT_FALSE(reader.RefusedAsReadOnly());
+    EXPECT_THROW(reader.SetPlayerData(made.userId, "Gold", "11"), StoreError);
+    EXPECT_TRUE(reader.RefusedAsReadOnly());
+    EXPECT_EQ("10", reader.PlayerData(made.userId, "Gold").value_or(""));
+    reader.Rollback();
+    reader.Begin();
+    EXPECT_FALSE(reader.RefusedAsReadOnly());
+    reader.Commit();
+    EXPECT_EQ("10", writer.PlayerData(made.userId, "Gold").value_or(""));
+    EXPECT_EQ(2, reader.AccountCount());
+    EXPECT_THROW(AccountStore(":memory:", AccountStore::Access::Reads), StoreError);
+  }
 }
 
 // A request that reads first answers as it would on the writer, on a file or in memory: a read
