@@ -173,7 +173,7 @@ TEST(PackageAnswerRead, AnyOtherTextIsTheGeneralReadersToReadOrRefuse) {
       R"({"data":null})",
       R"({"data":{"timestamp":1,"resType":1,"data":null}})",
       R"({"data":{"resType":1,"timestamp":1,"data":"QQ =="}})",
-      R"({"data":{"resType":1,"timestamp":1,"data":"QQ=="}})",
+      R"({"data":{"resType":1,"timestamp":1,"data":"QQ\u003d\u003d"}})",
       R"({"data":{"resType":1,"timestamp":1,"data":null}} )",
       R"({"data":{"resType":1,"timestamp":1,"data":"Q"}})",
       R"({"data":{"resType":1,"timestamp":1,"data":null})",
