@@ -1,11 +1,13 @@
 // Answer bodies come from the game server as JSON text: the first byte picks the body type, the
 // rest is the text. Any text must read into the body or raise a clean JSON error, and what
-// reads must write text that reads back to the same text. The balance answer also has a quick
-// reader of the server's own form: what it reads, the general reader must read the same.
+// reads must write text that reads back to the same text. The balance and package answers also
+// have a quick reader of the server's own form: what it reads, the general reader must read the same.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fuzz/FuzzTarget.h"
 #include "net/ProtocolBodies.h"
@@ -16,20 +18,36 @@ namespace {
 
 template <class T>
 void QuickReaderAgrees(std::string_view) {}
-template <>
-void QuickReaderAgrees<halvane::RES_General_GetVCBalanceData>(std::string_view text) {
+// What the quick reader read, the general reader reads the same (compared as written out).
+template <class T>
+void SameAsGeneral(std::string_view text, const std::optional<T>& quick, const char* what) {
   using namespace halvane;
-  const std::optional<RES_General_GetVCBalanceData> quick = ReadDumpedBalanceAnswer(text);
   if (!quick) return;
-  std::optional<RES_General_GetVCBalanceData> general;
+  std::optional<T> general;
   try {
-    general = SaveJson::Deserialize<RES_General_GetVCBalanceData>(text);
+    general = SaveJson::Deserialize<T>(text);
   } catch (const SaveJson::JsonError&) {
   }
   if (!general || SaveJson::Serialize(*general) != SaveJson::Serialize(*quick)) {
-    std::fprintf(stderr, "response_bodies: the balance answer's quick reader differs from the general one\n");
+    std::fprintf(stderr, "response_bodies: the %s's quick reader differs from the general one\n", what);
     std::abort();
   }
+}
+template <>
+void QuickReaderAgrees<halvane::RES_General_GetVCBalanceData>(std::string_view text) {
+  SameAsGeneral(text, halvane::ReadDumpedBalanceAnswer(text), "balance answer");
+}
+template <>
+void QuickReaderAgrees<halvane::RES_GetPackageData_ChapterMonsterData>(std::string_view text) {
+  using namespace halvane;
+  std::optional<RES_GetPackageData_ChapterMonsterData> quick;
+  if (std::optional<RES_GetPackageData> item = ReadDumpedPackageAnswer(text))
+    quick.emplace().data = std::move(item);
+  SameAsGeneral(text, quick, "package answer");
+}
+template <>
+void QuickReaderAgrees<halvane::RES_GetPackageData_IngameHeroData>(std::string_view text) {
+  SameAsGeneral(text, halvane::ReadDumpedHeroPackageAnswer(text), "heroes' package answer");
 }
 
 template <class T>

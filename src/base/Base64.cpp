@@ -38,10 +38,17 @@ constexpr auto kPairs = MakePairs();
 }  // namespace
 
 std::string Base64Encode(std::span<const uint8_t> bytes) {
+  std::string out;
+  Base64EncodeTo(out, bytes);
+  return out;
+}
+
+void Base64EncodeTo(std::string& out, std::span<const uint8_t> bytes) {
   // Written through a pointer into the text sized up front: appending a character at a time
   // checks the capacity for each, and the boot's balance answer is a quarter of a megabyte.
-  std::string out((bytes.size() + 2) / 3 * 4, '\0');
-  char* at = out.data();
+  const size_t start = out.size();
+  out.resize(start + (bytes.size() + 2) / 3 * 4);
+  char* at = out.data() + start;
   const uint8_t* in = bytes.data();
   const uint8_t* const whole = in + bytes.size() / 3 * 3;
   for (; in != whole; in += 3, at += 4) {
@@ -56,7 +63,6 @@ std::string Base64Encode(std::span<const uint8_t> bytes) {
     at[2] = rest == 2 ? kAlphabet[v >> 6 & 63] : '=';
     at[3] = '=';
   }
-  return out;
 }
 
 std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {

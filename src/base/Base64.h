@@ -11,6 +11,12 @@ namespace base {
 
 // Standard alphabet with '=' padding, as byte arrays travel in the game's JSON.
 std::string Base64Encode(std::span<const uint8_t> bytes);
+// The same text appended to out: a writer of a document with Base64 in it (the save files) makes
+// no text of its own for each value to copy in and let go.
+void Base64EncodeTo(std::string& out, std::span<const uint8_t> bytes);
+inline void Base64EncodeTo(std::string& out, std::string_view bytes) {
+  Base64EncodeTo(out, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
 inline std::string Base64Encode(std::string_view bytes) {
   return Base64Encode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }

@@ -220,7 +220,7 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
   };
   std::optional<std::vector<uint8_t>> StoreCacheAnswer(std::string_view key, int32_t resType,
                                                        int64_t timestamp,
-                                                       const std::optional<std::vector<uint8_t>>& bytes,
+                                                       std::optional<std::vector<uint8_t>> bytes,
                                                        CacheStamps* stamps = nullptr);
   void StoreCacheStamps(const CacheStamps& stamps);
 
@@ -276,6 +276,11 @@ class SignalRManager : public SignalRManagerLink, public IUserDataServer, public
 };
 
 class RES_General_GetVCBalanceData;
+class RES_GetPackageData;
+class RES_GetPackageData_StageBalanceData;
+class RES_GetPackageData_FloorMapData;
+class RES_GetPackageData_ChapterMonsterData;
+class RES_GetPackageData_IngameHeroData;
 
 // An answer's body text read into its type: the general reader of the saved JSON, and for an
 // answer with a quicker road, that road when the text is in the form it takes.
@@ -289,10 +294,31 @@ template <>
 struct AnswerBodyReader<RES_General_GetVCBalanceData> {
   static std::optional<RES_General_GetVCBalanceData> Read(std::string_view text);
 };
+// So are the package answers, a package's tens of kilobytes of Base64 each.
+template <>
+struct AnswerBodyReader<RES_GetPackageData_StageBalanceData> {
+  static std::optional<RES_GetPackageData_StageBalanceData> Read(std::string_view text);
+};
+template <>
+struct AnswerBodyReader<RES_GetPackageData_FloorMapData> {
+  static std::optional<RES_GetPackageData_FloorMapData> Read(std::string_view text);
+};
+template <>
+struct AnswerBodyReader<RES_GetPackageData_ChapterMonsterData> {
+  static std::optional<RES_GetPackageData_ChapterMonsterData> Read(std::string_view text);
+};
+template <>
+struct AnswerBodyReader<RES_GetPackageData_IngameHeroData> {
+  static std::optional<RES_GetPackageData_IngameHeroData> Read(std::string_view text);
+};
 // The answer read from text in exactly the form the server's dump writes ({"data":{<name>:
 // {"resType":n,"timestamp":n,"data":"<Base64>"|null},...}} with plain names, each once, and no
 // spaces); none for any other text, which the general reader then reads (or refuses) as always.
 std::optional<RES_General_GetVCBalanceData> ReadDumpedBalanceAnswer(std::string_view text);
+// The same for a single package's answer ({"data":<item>}, the item as above) and the heroes'
+// packages (named items as the balance answer's).
+std::optional<RES_GetPackageData> ReadDumpedPackageAnswer(std::string_view text);
+std::optional<RES_GetPackageData_IngameHeroData> ReadDumpedHeroPackageAnswer(std::string_view text);
 
 template <class T>
 engine::Task<void> SignalRManager::CallProtocolAsync(RequestRoot reqRoot, Callback<T> callback,

@@ -150,10 +150,12 @@ void SignalRManager::StoreCacheStamps(const CacheStamps& stamps) {
 }
 
 std::optional<std::vector<uint8_t>> SignalRManager::StoreCacheAnswer(
-    std::string_view key, int32_t resType, int64_t timestamp,
-    const std::optional<std::vector<uint8_t>>& bytes, CacheStamps* stamps) {
+    std::string_view key, int32_t resType, int64_t timestamp, std::optional<std::vector<uint8_t>> bytes,
+    CacheStamps* stamps) {
   if (resType == AnswerUpdate) {
-    const std::vector<uint8_t> data = bytes.value_or(std::vector<uint8_t>());
+    // The answer's bytes are moved through to the caller: a balance answer is a quarter of a
+    // megabyte, and each copy of it was fresh memory to fault in.
+    std::vector<uint8_t> data = std::move(bytes).value_or(std::vector<uint8_t>());
     SetES3Data(key, data);
     if (stamps) {
       stamps->timestamps.emplace_back(std::string(key), base::Text(std::to_string(timestamp)));
@@ -178,123 +180,12 @@ std::optional<std::vector<uint8_t>> SignalRManager::StoreCacheAnswer(
 
 }  // namespace halvane
 
-#include <limits>
-#include <string_view>
-
-#include "base/Base64.h"
+#include "base/OrderedMap.h"
 #include "data/balance/MSPManager.h"
 #include "hub/Core.h"
 #include "net/ProtocolBodies.h"
 
 namespace halvane {
-
-namespace {
-
-// A scan over the text of the one form ReadDumpedBalanceAnswer reads; every Take fails (false)
-// at the first character out of that form.
-class DumpedText {
- public:
-  explicit DumpedText(std::string_view text) : text_(text) {}
-  bool AtEnd() const { return at_ == text_.size(); }
-  bool Take(std::string_view literal) {
-    if (text_.substr(at_, literal.size()) != literal) return false;
-    at_ += literal.size();
-    return true;
-  }
-  bool TakeIf(char c) {
-    if (at_ >= text_.size() || text_[at_] != c) return false;
-    ++at_;
-    return true;
-  }
-  // A quoted text of the given characters only (so nothing escaped), its quotes taken.
-  template <class Allowed>
-  bool Quoted(Allowed allowed, std::string_view& out) {
-    if (!TakeIf('"')) return false;
-    const size_t start = at_;
-    while (at_ < text_.size() && allowed(text_[at_])) ++at_;
-    out = text_.substr(start, at_ - start);
-    return TakeIf('"');
-  }
-  // A quoted text up to the next quote, its quotes taken; what it holds is the caller's to check.
-  bool QuotedAny(std::string_view& out) {
-    if (!TakeIf('"')) return false;
-    const size_t end = text_.find('"', at_);
-    if (end == std::string_view::npos) return false;
-    out = text_.substr(at_, end - at_);
-    at_ = end + 1;
-    return true;
-  }
-  // An integer as a dump writes one (no plus, no leading zero, no "-0"), within [min, max].
-  bool Integer(int64_t min, int64_t max, int64_t& out) {
-    const size_t start = at_;
-    const bool negative = TakeIf('-');
-    const size_t digits = at_;
-    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
-    if (at_ == digits || (text_[digits] == '0' && (at_ - digits > 1 || negative))) return false;
-    const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + at_, out);
-    return error == std::errc() && end == text_.data() + at_ && out >= min && out <= max;
-  }
-
- private:
-  std::string_view text_;
-  size_t at_ = 0;
-};
-
-bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-}  // namespace
-
-std::optional<RES_General_GetVCBalanceData> ReadDumpedBalanceAnswer(std::string_view text) {
-  DumpedText scan(text);
-  base::OrderedMap<std::string, RES_General_GetVCBalanceDataSchema> schemas;
-  if (!scan.Take(R"({"data":{)")) return std::nullopt;
-  if (!scan.TakeIf('}')) {
-    do {
-      std::string_view name;
-      if (!scan.Quoted(IsNameCharacter, name) || name.empty() || !scan.TakeIf(':')) return std::nullopt;
-      RES_General_GetVCBalanceDataSchema schema;
-      int64_t resType = 0;
-      if (!scan.Take(R"({"resType":)") ||
-          !scan.Integer(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), resType) ||
-          !scan.Take(R"(,"timestamp":)") ||
-          !scan.Integer(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
-                        schema.timestamp) ||
-          !scan.Take(R"(,"data":)"))
-        return std::nullopt;
-      schema.resType = static_cast<int32_t>(resType);
-      if (!scan.Take("null")) {
-        // Base64 of the alphabet and its padding only. The decoder refuses every other character
-        // but skips blanks, so a text with blanks is told by its length: whole groups of four with
-        // p closing '=' decode to three bytes a group less p only when no character was skipped
-        // (skipped blanks come four at a time and take at least three bytes off). An escape's
-        // backslash is refused, so a quote escaped inside ends nothing early.
-        std::string_view base64;
-        if (!scan.QuotedAny(base64)) return std::nullopt;
-        auto bytes = base::Base64Decode(base64);
-        if (!bytes) return std::nullopt;  // the general reader says what is wrong with it
-        const size_t padding = base64.ends_with("==") ? 2 : base64.ends_with('=') ? 1 : 0;
-        if (base64.size() % 4 != 0 || bytes->size() != base64.size() / 4 * 3 - padding) return std::nullopt;
-        schema.data = std::move(*bytes);
-      }
-      if (!scan.TakeIf('}')) return std::nullopt;
-      // A name twice is read by the general reader's rules for it.
-      if (!schemas.try_emplace(std::string(name), std::move(schema)).second) return std::nullopt;
-    } while (scan.TakeIf(','));
-    if (!scan.TakeIf('}')) return std::nullopt;
-  }
-  if (!scan.TakeIf('}') || !scan.AtEnd()) return std::nullopt;
-  RES_General_GetVCBalanceData answer;
-  answer.data = std::move(schemas);
-  return answer;
-}
-
-std::optional<RES_General_GetVCBalanceData> AnswerBodyReader<RES_General_GetVCBalanceData>::Read(
-    std::string_view text) {
-  if (auto answer = ReadDumpedBalanceAnswer(text)) return answer;
-  return SaveJson::Deserialize<RES_General_GetVCBalanceData>(text);
-}
 
 engine::Task<bool> SignalRManager::GetVCBalanceDataAsync(std::vector<std::string> requestSchema) {
   base::OrderedMap<std::string, std::vector<uint8_t>> result;
@@ -322,9 +213,12 @@ engine::Task<bool> SignalRManager::GetVCBalanceDataAsync(std::vector<std::string
             if (code != ResponseCode::Success || !body || !body->data) return;
             try {
               CacheStamps stamps;
-              for (const auto& [name, item] : *body->data) {
+              for (auto it = body->data->begin(); it != body->data->end(); ++it) {
+                const std::string& name = it->first;
+                RES_General_GetVCBalanceDataSchema& item = it.value();
                 const std::string key = std::string(BalanceCachePrefix) + name;
-                if (auto bytes = StoreCacheAnswer(key, item.resType, item.timestamp, item.data, &stamps))
+                if (auto bytes =
+                        StoreCacheAnswer(key, item.resType, item.timestamp, std::move(item.data), &stamps))
                   result.insert_or_assign(name, std::move(*bytes));
               }
               StoreCacheStamps(stamps);

@@ -56,12 +56,13 @@ engine::Task<std::vector<uint8_t>> FetchPackageBytes(SignalRManager& manager, st
       *root,
       [&](NetworkDefine::ResponseCode code, std::optional<Res> body) {
         if (code != NetworkDefine::ResponseCode::Success || !body || !body->data) return;
-        const RES_GetPackageData& item = *body->data;
+        RES_GetPackageData& item = *body->data;
         if (item.resType == AnswerNoData) {
           GameUtils::Error(noDataError);
           return;
         }
-        if (auto data = manager.StoreCacheAnswer(cacheKey, item.resType, item.timestamp, item.data)) {
+        if (auto data =
+                manager.StoreCacheAnswer(cacheKey, item.resType, item.timestamp, std::move(item.data))) {
           bytes = std::move(*data);
           if (logBytes) GameUtils::Log(cacheKey + " " + base::Base64Encode(bytes));
         }
@@ -153,9 +154,12 @@ engine::Task<bool> SignalRManager::GetPackageData_IngameHeroDataAsync(std::vecto
           *root,
           [&](ResponseCode code, std::optional<RES_GetPackageData_IngameHeroData> body) {
             if (code != ResponseCode::Success || !body || !body->data) return;
-            for (const auto& [hero, item] : *body->data) {
+            for (auto it = body->data->begin(); it != body->data->end(); ++it) {
+              const std::string& hero = it->first;
+              RES_GetPackageData& item = it.value();
               const std::string cacheKey = std::string(HeroPackagePrefix) + hero;
-              const auto bytes = StoreCacheAnswer(cacheKey, item.resType, item.timestamp, item.data);
+              const auto bytes =
+                  StoreCacheAnswer(cacheKey, item.resType, item.timestamp, std::move(item.data));
               if (!bytes) continue;
               auto package = DecodePackage<MSP_PackageData_IngameHeroData>(*bytes, cacheKey);
               if (!package) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/Base64.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 #include "platform/StorageText.h"
@@ -93,7 +94,7 @@ std::string SaveFile::Encode(const Entries& entries) {
     };
     const auto base64 = [&](std::string_view bytes) {
       out += '"';
-      out += StorageText::ToBase64(bytes);
+      base::Base64EncodeTo(out, bytes);
       out += '"';
     };
     // Sorted: bytes, key, key64, null, text, text64.

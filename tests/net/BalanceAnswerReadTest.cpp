@@ -1,5 +1,6 @@
-// The balance answer's own reader against the general reader of answers: on the text the server
-// writes it reads the same answer, and any other text is left to the general reader.
+// The payload answers' own readers (the balance schemas, the packages) against the general reader of
+// answers: on the text the server writes they read the same answer, and any other text is left to
+// the general reader.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -105,6 +106,98 @@ TEST(BalanceAnswerRead, AnyOtherTextIsTheGeneralReadersToReadOrRefuse) {
   for (const std::string& text : others) {
     EXPECT_FALSE(ReadDumpedBalanceAnswer(text)) << text;
     EXPECT_EQ(General(text), Either(text)) << text;
+  }
+}
+
+// The package answers take the same road: a single package's item and the heroes' named items.
+std::string ShownItem(const std::optional<RES_GetPackageData>& item) {
+  if (!item) return "null";
+  std::string out = std::to_string(item->resType) + "/" + std::to_string(item->timestamp) + "/";
+  if (!item->data) return out + "null";
+  for (const uint8_t b : *item->data) out += std::to_string(b) + ".";
+  return out;
+}
+
+template <class Answer>
+std::string ShownPackage(const std::optional<Answer>& answer) {
+  return answer ? ShownItem(answer->data) : "no answer";
+}
+
+std::string ShownHeroes(const std::optional<RES_GetPackageData_IngameHeroData>& answer) {
+  if (!answer) return "no answer";
+  if (!answer->data) return "no data";
+  std::string out;
+  for (const auto& [name, item] : *answer->data) out += name + "=" + ShownItem(item) + ";";
+  return out;
+}
+
+template <class Read>
+std::string Caught(Read read) {
+  try {
+    return read();
+  } catch (const std::exception& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+TEST(PackageAnswerRead, TheServersTextReadsAsTheGeneralReaderReadsIt) {
+  using Chapter = RES_GetPackageData_ChapterMonsterData;
+  const std::vector<std::string> single = {
+      R"({"data":{"resType":1,"timestamp":638000000000000000,"data":"AAECAwT/"}})",
+      R"({"data":{"resType":2,"timestamp":7,"data":null}})",
+      R"({"data":{"resType":0,"timestamp":0,"data":""}})",
+  };
+  for (const std::string& text : single) {
+    const std::optional<RES_GetPackageData> own = ReadDumpedPackageAnswer(text);
+    ASSERT_TRUE(own) << text;
+    EXPECT_EQ(Caught([&] { return ShownPackage(SaveJson::Deserialize<Chapter>(text)); }), ShownItem(own))
+        << text;
+  }
+  const std::vector<std::string> heroes = {
+      R"({"data":{}})",
+      R"({"data":{"Costume_1_1001":{"resType":1,"timestamp":5,"data":"+/8="},"H2":{"resType":2,"timestamp":6,"data":null}}})",
+  };
+  for (const std::string& text : heroes) {
+    const auto own = ReadDumpedHeroPackageAnswer(text);
+    ASSERT_TRUE(own) << text;
+    EXPECT_EQ(
+        Caught([&] { return ShownHeroes(SaveJson::Deserialize<RES_GetPackageData_IngameHeroData>(text)); }),
+        ShownHeroes(own))
+        << text;
+  }
+}
+
+TEST(PackageAnswerRead, AnyOtherTextIsTheGeneralReadersToReadOrRefuse) {
+  using Floor = RES_GetPackageData_FloorMapData;
+  const std::vector<std::string> others = {
+      R"({"data":null})",
+      R"({"data":{"timestamp":1,"resType":1,"data":null}})",
+      R"({"data":{"resType":1,"timestamp":1,"data":"QQ =="}})",
+      R"({"data":{"resType":1,"timestamp":1,"data":"QQ\u003d\u003d"}})",
+      R"({"data":{"resType":1,"timestamp":1,"data":null}} )",
+      R"({"data":{"resType":1,"timestamp":1,"data":"Q"}})",
+      R"({"data":{"resType":1,"timestamp":1,"data":null})",
+      R"({"data":{"resType":1,"timestamp":1,"data":null}}})",
+      "",
+  };
+  for (const std::string& text : others) {
+    EXPECT_FALSE(ReadDumpedPackageAnswer(text)) << text;
+    EXPECT_EQ(Caught([&] { return ShownPackage(SaveJson::Deserialize<Floor>(text)); }),
+              Caught([&] { return ShownPackage(AnswerBodyReader<Floor>::Read(text)); }))
+        << text;
+  }
+  const std::vector<std::string> heroOthers = {
+      R"({"data":null})",
+      R"({"data":{"H":{"resType":1,"timestamp":1,"data":null},"H":{"resType":2,"timestamp":2,"data":null}}})",
+      R"({"data":{"H":{"resType":1,"timestamp":1,"data":"QQ=Q"}}})",
+      R"({"data":{"H":{"resType":1,"timestamp":1,"data":null}}}x)",
+  };
+  for (const std::string& text : heroOthers) {
+    EXPECT_FALSE(ReadDumpedHeroPackageAnswer(text)) << text;
+    EXPECT_EQ(
+        Caught([&] { return ShownHeroes(SaveJson::Deserialize<RES_GetPackageData_IngameHeroData>(text)); }),
+        Caught([&] { return ShownHeroes(AnswerBodyReader<RES_GetPackageData_IngameHeroData>::Read(text)); }))
+        << text;
   }
 }
 
