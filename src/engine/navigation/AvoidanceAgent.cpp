@@ -298,25 +298,7 @@ void AvoidanceWorld::Step(float dt) {
         const AvoidanceAgent* b = live[ib];
         return b != a && b->radius > 0 && (a->collidesWith & b->layer) != 0 && !(d2 > reach2);
       };
-      // The half-plane b leaves a.
-      const auto avoid = [&](uint32_t ib) {
-        AvoidanceAgent* b = live[ib];
-        // One that gives way to this agent does all the avoiding of the two.
-        if (b->givesWayTo == a) return;
-        const Vector2 d = a->Flat(placed[ib]) - pa;
-        const bool still = b->locked || !b->hasTarget_;
-        const Vector2 vb2 = still ? Vector2() : a->Flat(b->velocity_);
-        // Of two on one spot, the one earlier in the list steps one way, the other the other.
-        const orca::V2 apart = ia < ib ? orca::V2{1, 0} : orca::V2{-1, 0};
-        orca::Line line = orca::OrcaLine({d.x, d.y}, va - orca::V2{vb2.x, vb2.y}, a->radius + b->radius,
-                                         std::max(0.01f, a->timeHorizon), dt, apart);
-        // One that does not move, or that this agent gives way to, leaves it the whole turn.
-        if (still || a->givesWayTo == b) line.point = line.point * 2;
-        lines.push_back(line);
-        bases.push_back(va);
-      };
-      const bool inOrder = !(std::isfinite(reach2) && live.size() > kReadAllUpTo);
-      if (!inOrder) {
+      if (std::isfinite(reach2) && live.size() > kReadAllUpTo) {
         Grid& grid = grids[plane];
         if (!grid.built) Build(grid, a->plane, longest[plane], placed);
         InReach(grid, pa, a->neighbourDistance, cap, takes, inReach);
@@ -332,31 +314,40 @@ void AvoidanceWorld::Step(float dt) {
             inReach.emplace_back(std::isnan(d2) ? std::numeric_limits<float>::infinity() : d2, ib);
         }
       }
-      if (inOrder && inReach.size() <= cap) {
-        // Read in the live list's order, none left out: they are avoided as they stand.
-        for (const auto& entry : inReach) avoid(entry.second);
-      } else {
-        // Over the cap, the nearest (ties to the earlier agent); avoided in the live list's order.
-        if (inReach.size() > cap) {
-          std::nth_element(inReach.begin(), inReach.begin() + static_cast<std::ptrdiff_t>(cap),
-                           inReach.end());
-          inReach.resize(cap);
+      // Over the cap, the nearest (ties to the earlier agent); avoided in the live list's order.
+      if (inReach.size() > cap) {
+        std::nth_element(inReach.begin(), inReach.begin() + static_cast<std::ptrdiff_t>(cap), inReach.end());
+        inReach.resize(cap);
+      }
+      // Read back in the live list's order through a mark per live agent: cheaper than sorting the
+      // few each agent avoids, for every agent of the crowd. Each agent is in `inReach` once, and the
+      // marks are cleared as they are read.
+      size_t lowWord = chosen.size(), highWord = 0;
+      for (const auto& entry : inReach) {
+        const size_t word = entry.second >> 6;
+        chosen[word] |= uint64_t{1} << (entry.second & 63u);
+        lowWord = std::min(lowWord, word);
+        highWord = std::max(highWord, word);
+      }
+      for (size_t word = lowWord; word <= highWord && word < chosen.size(); ++word) {
+        for (uint64_t bits = chosen[word]; bits != 0; bits &= bits - 1) {
+          const uint32_t ib = static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+          AvoidanceAgent* b = live[ib];
+          // One that gives way to this agent does all the avoiding of the two.
+          if (b->givesWayTo == a) continue;
+          const Vector2 d = a->Flat(placed[ib]) - pa;
+          const bool still = b->locked || !b->hasTarget_;
+          const Vector2 vb2 = still ? Vector2() : a->Flat(b->velocity_);
+          // Of two on one spot, the one earlier in the list steps one way, the other the other.
+          const orca::V2 apart = ia < ib ? orca::V2{1, 0} : orca::V2{-1, 0};
+          orca::Line line = orca::OrcaLine({d.x, d.y}, va - orca::V2{vb2.x, vb2.y}, a->radius + b->radius,
+                                           std::max(0.01f, a->timeHorizon), dt, apart);
+          // One that does not move, or that this agent gives way to, leaves it the whole turn.
+          if (still || a->givesWayTo == b) line.point = line.point * 2;
+          lines.push_back(line);
+          bases.push_back(va);
         }
-        // Read back in the live list's order through a mark per live agent: cheaper than sorting the
-        // few each agent avoids, for every agent of the crowd. Each agent is in `inReach` once, and
-        // the marks are cleared as they are read.
-        size_t lowWord = chosen.size(), highWord = 0;
-        for (const auto& entry : inReach) {
-          const size_t word = entry.second >> 6;
-          chosen[word] |= uint64_t{1} << (entry.second & 63u);
-          lowWord = std::min(lowWord, word);
-          highWord = std::max(highWord, word);
-        }
-        for (size_t word = lowWord; word <= highWord && word < chosen.size(); ++word) {
-          for (uint64_t bits = chosen[word]; bits != 0; bits &= bits - 1)
-            avoid(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
-          chosen[word] = 0;
-        }
+        chosen[word] = 0;
       }
     }
     const orca::V2 v = orca::Solve(lines, bases, {pref.x, pref.y}, speed);
