@@ -34,8 +34,12 @@ void AvoidanceAgent::SetTarget(const Vector3& point, float desiredSpeed, float m
 }
 
 Vector2 AvoidanceAgent::Preferred(float dt) const {
+  return hasTarget_ ? Preferred(dt, transform()->position()) : Vector2();
+}
+
+Vector2 AvoidanceAgent::Preferred(float dt, const Vector3& position) const {
   if (!hasTarget_) return {};
-  const Vector2 to = Flat(target_) - Flat(transform()->position());
+  const Vector2 to = Flat(target_) - Flat(position);
   const float distance = to.magnitude();
   const float speed = std::min(desiredSpeed_, maxSpeed_);
   if (distance <= 1e-5f || speed <= 0) return {};
@@ -279,7 +283,7 @@ void AvoidanceWorld::Step(float dt) {
       a->next_ = Vector3();
       continue;
     }
-    const Vector2 pref = a->Preferred(dt);
+    const Vector2 pref = a->Preferred(dt, placed[ia]);
     const float speed = std::min(a->desiredSpeed_, a->maxSpeed_);
     const Vector2 pa = a->Flat(placed[ia]);
     const Vector2 va2 = a->Flat(a->velocity_);

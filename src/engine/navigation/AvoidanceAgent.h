@@ -55,6 +55,8 @@ class AvoidanceAgent : public Component {
   base::Vector2 Flat(const Vector3& v) const;
   Vector3 Lift(base::Vector2 v) const;
   base::Vector2 Preferred(float dt) const;
+  // As from the position given: the world's step reads each agent's place once.
+  base::Vector2 Preferred(float dt, const Vector3& position) const;
 
   bool hasTarget_ = false;
   Vector3 target_;

@@ -65,18 +65,23 @@ inline Line OrcaLine(V2 p, V2 v, float r, float tau, float dt, V2 apart) {
   return {u * 0.5f, dir};
 }
 
-// Pushes the velocity into every half-plane in turn, then caps its length.
+// Pushes the velocity into every half-plane in turn, three passes, then caps its length. A pass that
+// moves nothing leaves every later one nothing to move (each reads only the lines and the velocity),
+// so the passes stop there with the same velocity.
 inline V2 Solve(const std::vector<Line>& lines, const std::vector<V2>& base, V2 preferred, float maxSpeed) {
   V2 result = preferred;
   for (int pass = 0; pass < 3; ++pass) {
+    bool moved = false;
     for (size_t i = 0; i < lines.size(); ++i) {
       const V2 point = base[i] + lines[i].point;
       if (Det(lines[i].direction, point - result) > 0) {
         // On the wrong side: to the nearest point of the line.
         const float t = lines[i].direction.Dot(result - point);
         result = point + lines[i].direction * t;
+        moved = true;
       }
     }
+    if (!moved) break;
   }
   const float len = result.Len();
   if (len > maxSpeed && len > 0) result = result * (maxSpeed / len);

@@ -1,6 +1,7 @@
 #include "engine/navigation/PathGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -69,7 +70,7 @@ void PathGrid::Resize(int32_t width, int32_t depth) {
   height_ = depth;
   walkable_.assign(static_cast<size_t>(width_) * height_, 1);
   tags_.assign(walkable_.size(), 0);
-  g_.clear();
+  nodes_.clear();
   Changed();
   SetCenter(keep);
 }
@@ -320,35 +321,75 @@ void PathGrid::BuildCodes() const {
   codesValid_ = true;
 }
 
-const std::vector<int32_t>& PathGrid::RegionsFor(uint32_t traversableTags) const {
-  for (const Regions& r : regions_)
-    if (r.tags == traversableTags) return r.label;
-  if (regions_.size() >= kKeptRegions) regions_.erase(regions_.begin());
-  Regions& made = regions_.emplace_back();
+const PathGrid::MaskCells& PathGrid::CellsFor(uint32_t traversableTags) const {
+  for (const MaskCells& m : masks_)
+    if (m.tags == traversableTags) return m;
+  if (masks_.size() >= kKeptMasks) masks_.erase(masks_.begin());
+  MaskCells& made = masks_.emplace_back();
   made.tags = traversableTags;
-  // A diagonal step needs both cells beside it open, so what 8 neighbours reach, 4 reach.
   const int32_t w = width_ + 2;
-  const uint64_t mask = traversableTags;
-  const auto passable = [&](size_t i) { return ((mask >> codes_[i]) & 1u) != 0; };
-  made.label.assign(codes_.size(), 0);
-  std::vector<int32_t> todo;
-  int32_t next = 0;
-  for (size_t seed = 0; seed < codes_.size(); ++seed) {
-    if (made.label[seed] != 0 || !passable(seed)) continue;
-    made.label[seed] = ++next;
-    todo.assign(1, static_cast<int32_t>(seed));
-    while (!todo.empty()) {
-      const int32_t i = todo.back();
-      todo.pop_back();
-      for (const int32_t j : {i + 1, i - 1, i + w, i - w}) {
-        // The border is shut to every mask, so a neighbour of an open cell is always a cell.
-        if (made.label[j] != 0 || !passable(static_cast<size_t>(j))) continue;
-        made.label[j] = next;
-        todo.push_back(j);
+  // A code is a tag (0-31) or kShut, whose bit is above the mask's 32.
+  for (uint8_t code = 0; code <= kShut; ++code)
+    made.open[code] = static_cast<uint8_t>((uint64_t{traversableTags} >> code) & 1u);
+  made.steps.assign(codes_.size(), 0);
+  // The regions: a diagonal step needs both cells beside it open, so what 8 neighbours reach, 4
+  // reach. Each row's runs of open cells get a label, joined (a union-find on the labels) with the
+  // labels of the row above that they touch; then each run takes its label's root. The border is
+  // shut to every mask, so only the rows and columns inside it hold runs.
+  std::vector<int32_t>& region = made.region;
+  region.assign(codes_.size(), 0);
+  std::vector<int32_t> root(1, 0);
+  const auto find = [&](int32_t l) {
+    while (root[l] != l) l = root[l] = root[root[l]];
+    return l;
+  };
+  struct Run {
+    int32_t from, to, label;
+  };
+  std::vector<Run> runs;
+  const uint8_t* codes = codes_.data();
+  for (int32_t y = 1; y <= height_; ++y) {
+    const int32_t row = y * w;
+    for (int32_t x = 1; x <= width_;) {
+      if (!made.open[codes[row + x]]) {
+        ++x;
+        continue;
       }
+      const int32_t from = row + x;
+      while (x <= width_ && made.open[codes[row + x]]) ++x;
+      const int32_t to = row + x;
+      int32_t label = 0;
+      for (int32_t i = from; i < to; ++i) {
+        const int32_t above = region[i - w];
+        if (above == 0 || above == label) continue;
+        if (label == 0) {
+          label = find(above);
+        } else {
+          const int32_t a = find(above), b = find(label);
+          label = std::min(a, b);
+          root[std::max(a, b)] = label;
+        }
+      }
+      if (label == 0) {
+        label = static_cast<int32_t>(root.size());
+        root.push_back(label);
+      }
+      std::fill(region.begin() + from, region.begin() + to, label);
+      runs.push_back({from, to, label});
     }
   }
-  return made.label;
+  for (const Run& run : runs)
+    if (const int32_t label = find(run.label); label != run.label)
+      std::fill(region.begin() + run.from, region.begin() + run.to, label);
+  return made;
+}
+
+uint16_t PathGrid::MaskCells::StepsOf(const uint8_t* codes, int32_t i, int32_t w) const {
+  const auto at = [&](int32_t j) -> unsigned { return open[codes[j]]; };
+  const unsigned right = at(i + 1), left = at(i - 1), down = at(i + w), up = at(i - w);
+  return static_cast<uint16_t>(kStepsKnown | right | left << 1 | down << 2 | up << 3 |
+                               (at(i + 1 + w) & right & down) << 4 | (at(i + 1 - w) & right & up) << 5 |
+                               (at(i - 1 + w) & left & down) << 6 | (at(i - 1 - w) & left & up) << 7);
 }
 
 bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
@@ -365,34 +406,20 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
   // bordered grid, and the border is shut to every mask.
   const int32_t w = width_ + 2;
   const size_t n = codes_.size();
-  if (g_.size() != n) {
-    g_.assign(n, 0);
-    parent_.assign(n, -1);
-    stamp_.assign(n, 0);
-    closed_.assign(n, 0);
-  }
+  if (nodes_.size() != n) nodes_.assign(n, Node{0, -1, 0, 0});
   if (++search_ == 0) {  // the stamps wrapped: start them over
-    std::fill(stamp_.begin(), stamp_.end(), 0);
+    for (Node& node : nodes_) node.stamp = 0;
     search_ = 1;
   }
-  // A code is a tag (0-31) or kShut, whose bit is above the mask's 32.
-  const uint64_t mask = traversableTags;
-  const uint8_t* codes = codes_.data();
-  const auto passable = [&](int32_t i) { return ((mask >> codes[i]) & 1u) != 0; };
+  const MaskCells& cells = CellsFor(traversableTags);
+  Node* const nodes = nodes_.data();
+  uint16_t* const steps = cells.steps.data();
+  const uint8_t* const codes = codes_.data();
   open_.clear();
   uint32_t order = 0;
-  auto visit = [&](int32_t i) {
-    if (stamp_[i] != search_) {
-      stamp_[i] = search_;
-      closed_[i] = 0;
-      parent_[i] = -1;
-      g_[i] = INFINITY;
-    }
-  };
   const auto bordered = [w](GridCell c) { return (c.y + 1) * w + (c.x + 1); };
   const int32_t startIndex = bordered(start), goalIndex = bordered(goal);
-  visit(startIndex);
-  g_[startIndex] = 0;
+  nodes[startIndex] = Node{0, -1, search_, 0};
   const float h0 = Octile(start, goal);
   open_.push_back({PackFH(h0, h0), order++, startIndex});
   int32_t best = startIndex;
@@ -404,7 +431,7 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
   // farther from the goal never replaces the best, and the path to a closed cell is fixed.
   int32_t nearestLeft = -1;
   float nearestH = 0;
-  if (const std::vector<int32_t>& region = RegionsFor(traversableTags);
+  if (const std::vector<int32_t>& region = cells.region;
       startIndex != goalIndex && region[goalIndex] != region[startIndex]) {
     const int32_t home = region[startIndex];
     nearestLeft = 0;
@@ -433,43 +460,77 @@ bool PathGrid::Search(GridCell start, GridCell goal, std::vector<GridCell>& out,
   }
   static constexpr int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
   static constexpr int dy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+  static constexpr float cost[8] = {1, 1, 1, 1, kDiagonal, kDiagonal, kDiagonal, kDiagonal};
   const int32_t step[8] = {1, -1, w, -w, 1 + w, 1 - w, -1 + w, -1 - w};
+  const auto later = [](const Open& a, const Open& b) { return Later(a, b); };
+  // The cell to close next when it is known without the heap: the first in order of the cells a
+  // closing has just opened, when it comes before every cell in the heap (walking toward the goal,
+  // one mostly does). The order is total (no two cells are found at once), so closing it without
+  // its push and pop closes the same cells in the same order.
+  Open ahead = open_.back();
+  bool hasAhead = true;
+  open_.clear();
+  Open opened[8];
   int32_t reached = -1;
-  while (!open_.empty()) {
-    std::pop_heap(open_.begin(), open_.end(), [](const Open& a, const Open& b) { return Later(a, b); });
-    const Open top = open_.back();
-    open_.pop_back();
+  while (hasAhead || !open_.empty()) {
+    Open top;
+    if (hasAhead) {
+      top = ahead;
+      hasAhead = false;
+    } else {
+      std::pop_heap(open_.begin(), open_.end(), later);
+      top = open_.back();
+      open_.pop_back();
+    }
     const int32_t i = top.index;
-    if (closed_[i]) continue;
-    closed_[i] = 1;
-    const GridCell c{i % w - 1, i / w - 1};
+    Node& at = nodes[i];
+    if (at.closed) continue;
+    at.closed = 1;
+    const float gi = at.g;
     // Remember the reachable cell nearest the goal, for a goal that cannot be reached.
-    if (top.h() < bestH || (top.h() == bestH && g_[i] < bestG)) {
+    if (top.h() < bestH || (top.h() == bestH && gi < bestG)) {
       best = i;
       bestH = top.h();
-      bestG = g_[i];
+      bestG = gi;
     }
     if (i == goalIndex) {
       reached = i;
       break;
     }
     if (nearestLeft > 0 && top.h() == nearestH && --nearestLeft == 0) break;
-    for (int k = 0; k < 8; ++k) {
+    const GridCell c{i % w - 1, i / w - 1};
+    // The steps in the order of k, as the bits are read from the lowest.
+    if (steps[i] == 0) steps[i] = cells.StepsOf(codes, i, w);
+    int32_t count = 0;
+    for (uint32_t bits = steps[i] & 0xFFu; bits != 0; bits &= bits - 1) {
+      const int k = std::countr_zero(bits);
       const int32_t j = i + step[k];
-      if (!passable(j)) continue;
-      if (k >= 4 && (!passable(i + dx[k]) || !passable(i + dy[k] * w))) continue;
-      visit(j);
-      if (closed_[j]) continue;
-      const float g = g_[i] + (k >= 4 ? kDiagonal : 1.0f);
-      if (g >= g_[j]) continue;
-      g_[j] = g;
-      parent_[j] = i;
+      Node& next = nodes[j];
+      const float g = gi + cost[k];
+      if (next.stamp == search_) {
+        if (next.closed || g >= next.g) continue;
+      } else {
+        next.stamp = search_;
+        next.closed = 0;
+      }
+      next.g = g;
+      next.parent = i;
       const float h = Octile({c.x + dx[k], c.y + dy[k]}, goal);
-      open_.push_back({PackFH(g + h, h), order++, j});
-      std::push_heap(open_.begin(), open_.end(), [](const Open& a, const Open& b) { return Later(a, b); });
+      opened[count++] = {PackFH(g + h, h), order++, j};
+    }
+    if (count == 0) continue;
+    int32_t first = 0;
+    for (int32_t q = 1; q < count; ++q)
+      if (Later(opened[first], opened[q])) first = q;
+    hasAhead = open_.empty() || Later(open_.front(), opened[first]);
+    if (hasAhead) ahead = opened[first];
+    for (int32_t q = 0; q < count; ++q) {
+      if (hasAhead && q == first) continue;
+      open_.push_back(opened[q]);
+      std::push_heap(open_.begin(), open_.end(), later);
     }
   }
-  for (int32_t i = reached >= 0 ? reached : best; i >= 0; i = parent_[i])
+  for (int32_t i = reached >= 0 ? reached : best; i >= 0; i = nodes[i].parent)
     out.push_back({i % w - 1, i / w - 1});
   std::reverse(out.begin(), out.end());
   return true;

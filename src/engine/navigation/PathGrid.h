@@ -117,7 +117,7 @@ class PathGrid {
   void Changed() {
     answers_.clear();
     codesValid_ = false;
-    regions_.clear();
+    masks_.clear();
   }
 
   int32_t width_, height_;
@@ -133,11 +133,16 @@ class PathGrid {
   mutable std::vector<uint8_t> codes_;
   mutable bool codesValid_ = false;
   void BuildCodes() const;
-  // Search scratch, on the bordered cells, kept between searches so a search does not allocate.
-  mutable std::vector<float> g_;
-  mutable std::vector<int32_t> parent_;
-  mutable std::vector<uint32_t> stamp_;
-  mutable std::vector<uint8_t> closed_;
+  // Search scratch, on the bordered cells, kept between searches so a search does not allocate. A
+  // node is fresh to a search until it carries that search's stamp; its fields side by side, since
+  // a search reads and writes them together.
+  struct Node {
+    float g;
+    int32_t parent;
+    uint32_t stamp;
+    uint32_t closed;
+  };
+  mutable std::vector<Node> nodes_;
   mutable uint32_t search_ = 0;
   // An open cell, its f and h as their bits side by side (f above): both are finite and never
   // negative, so their bits order as their values, and the heap's comparison of two (lower f, then
@@ -166,18 +171,27 @@ class PathGrid {
   // A room's worth of questions; past this many the answers start over.
   static constexpr size_t kKeptAnswers = 1024;
   mutable std::unordered_map<Question, Answer, QuestionHash> answers_;
-  // The regions of the bordered cells one mask can cross, each cell labelled with its region (0:
-  // shut to the mask). A goal outside the start's region is never reached, and a search for it would
-  // otherwise close every cell of the region before settling on the nearest one; knowing the
-  // nearest cells beforehand lets it stop once they are all closed, with the same answer. Kept for
-  // a few masks (most seekers share one) until the grid changes.
-  struct Regions {
+  // What one mask makes of the bordered cells, kept for a few masks (most seekers share one) until
+  // the grid changes:
+  // - each cell's region (0: shut to the mask). A goal outside the start's region is never reached,
+  //   and a search for it would otherwise close every cell of the region before settling on the
+  //   nearest one; knowing the nearest cells beforehand lets it stop once they are all closed, with
+  //   the same answer.
+  // - each open cell's steps, bit k for the search's k-th neighbour (the four sides, then the four
+  //   diagonals whose two sides are open), worked out when a search first expands the cell (a room's
+  //   searches expand few of its cells): the search then reads one word instead of up to sixteen
+  //   codes. 0 until worked out; kStepsKnown marks one that is.
+  struct MaskCells {
     uint32_t tags = 0;
-    std::vector<int32_t> label;
+    uint8_t open[kShut + 1] = {};  // by code: 1 where the mask crosses it
+    std::vector<int32_t> region;
+    mutable std::vector<uint16_t> steps;
+    static constexpr uint16_t kStepsKnown = 0x100;
+    uint16_t StepsOf(const uint8_t* codes, int32_t i, int32_t w) const;
   };
-  static constexpr size_t kKeptRegions = 4;
-  mutable std::vector<Regions> regions_;
-  const std::vector<int32_t>& RegionsFor(uint32_t traversableTags) const;
+  static constexpr size_t kKeptMasks = 4;
+  mutable std::vector<MaskCells> masks_;
+  const MaskCells& CellsFor(uint32_t traversableTags) const;
   bool Search(GridCell start, GridCell goal, std::vector<GridCell>& out, uint32_t traversableTags) const;
 };
 
