@@ -66,6 +66,13 @@ bool Transform::PoseUnchangedSince(uint64_t clock) const {
   return true;
 }
 
+int32_t Transform::FirstMovedLevelSince(uint64_t clock) const {
+  int32_t level = 0;
+  for (const GameObject* o = gameObject(); o; o = o->parent(), ++level)
+    if (o->transform()->poseStamp_ > clock) return level;
+  return -1;
+}
+
 Transform* Transform::parent() const {
   GameObject* p = gameObject()->parent();
   return p ? p->transform() : nullptr;

@@ -119,6 +119,10 @@ class Transform final : public Component {
   // as long as no transform from this one up to its root was moved since: PoseUnchangedSince.
   static uint64_t PoseClock();
   bool PoseUnchangedSince(uint64_t clock) const;
+  // How far up the chain the first transform moved since `clock` stands: 0 this one, 1 its parent
+  // and so on; -1 when none was (PoseUnchangedSince). What was worked out from the levels below it
+  // still holds: a walking actor's root moves every step, its model's parts mostly stand.
+  int32_t FirstMovedLevelSince(uint64_t clock) const;
 
  private:
   uint64_t poseStamp_ = 0;  // the pose clock's reading when this transform was last moved

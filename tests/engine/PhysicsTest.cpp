@@ -944,6 +944,68 @@ TEST_F(PhysicsTest, AKeptShapeFollowsEveryChangeUpItsChainAndInItsValues) {
   check("the body moved");
 }
 
+// A collider placed again keeps what the levels of its chain below the first one moved gave, and
+// still reads, to the bit, as its transform's own walks give its centre, rotation and scale: at
+// every depth, past the levels it keeps, and after a change of parent.
+TEST_F(PhysicsTest, APlacedShapeReadsAsItsTransformsWalkWhicheverLevelMoved) {
+  std::vector<GameObject*> chain{GameObject::Create("level0")};
+  for (int i = 1; i < 12; ++i) {
+    chain.push_back(GameObject::Create("level" + std::to_string(i), chain.back()));
+    chain.back()->transform()->SetLocalPosition({0.3f * i, 0.1f, -0.7f});
+    chain.back()->transform()->SetLocalRotation(base::Quaternion::Euler(7.0f * i, 11.0f * i, -3.0f));
+    chain.back()->transform()->SetLocalScale({1.1f, 0.9f, 1.0f + 0.05f * i});
+  }
+  GameObject* other = GameObject::Create("other");
+  other->transform()->SetPosition({5, -1, 2});
+  auto* deep = chain.back()->AddComponent<engine::BoxCollider>();
+  deep->center = Vector3(0.25f, -0.5f, 1.5f);
+  deep->size = Vector3(2, 1, 3);
+  auto* shallow = chain[4]->AddComponent<engine::SphereCollider>();
+  shallow->center = Vector3(1, 2, 3);
+  shallow->radius = 0.75f;
+
+  auto bits = [](const Vector3& v) {
+    return std::vector<uint32_t>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                 std::bit_cast<uint32_t>(v.z)};
+  };
+  auto check = [&](const std::string& change) {
+    SCOPED_TRACE(change);
+    const engine::Transform* t = deep->transform();
+    const engine::WorldShape3D box = deep->WorldShape();
+    EXPECT_EQ(bits(box.center), bits(t->TransformPoint(deep->center)));
+    const base::Quaternion q = t->rotation();
+    EXPECT_EQ(bits({box.rotation.x, box.rotation.y, box.rotation.z}), bits({q.x, q.y, q.z}));
+    EXPECT_EQ(std::bit_cast<uint32_t>(box.rotation.w), std::bit_cast<uint32_t>(q.w));
+    const Vector3 scale = t->lossyScale();
+    const Vector3 half(std::fabs(scale.x * 2) * 0.5f, std::fabs(scale.y * 1) * 0.5f,
+                       std::fabs(scale.z * 3) * 0.5f);
+    EXPECT_EQ(bits(box.halfSize), bits(half));
+    const engine::WorldShape3D sphere = shallow->WorldShape();
+    EXPECT_EQ(bits(sphere.center), bits(shallow->transform()->TransformPoint(shallow->center)));
+  };
+  check("first placing");
+  for (int level : {0, 3, 9, 11, 7, 10, 4, 1}) {
+    chain[level]->transform()->SetLocalPosition(chain[level]->transform()->localPosition() +
+                                                Vector3(0.5f, -0.25f, 0.125f));
+    check("level " + std::to_string(level) + " moved");
+    chain[level]->transform()->SetLocalRotation(base::Quaternion::Euler(3.0f * level, -20, 45));
+    check("level " + std::to_string(level) + " turned");
+  }
+  deep->size = Vector3(1, 4, 2);
+  deep->size = Vector3(2, 1, 3);
+  check("only the box's values were written");
+  chain[6]->transform()->SetParent(other->transform(), false);
+  check("level 6 changed parent");
+  chain[1]->transform()->SetPosition({9, 9, 9});
+  check("the old chain moved");
+  other->transform()->SetLocalScale({2, 2, 0.5f});
+  check("the new top grew");
+  chain[2]->transform()->SetParent(chain[9]->transform(), true);
+  check("a level from the old chain hung below the new one");
+  chain[6]->transform()->SetParent(chain[1]->transform(), true);
+  check("the moved part hung back under the old chain");
+}
+
 // The queries remember which colliders hang under a moved object; a collider made below it later,
 // however deep, moves with it too.
 TEST_F(PhysicsTest, QueriesFindCollidersMadeUnderAnObjectAfterItFirstMoved) {

@@ -17,15 +17,15 @@ void Rigidbody2D::MovePosition(Vector2 position) {
 }
 
 void CharacterController::PlaceShape(WorldShape3D& s) const {
-  const Transform* t = transform();
-  const Vector3 scale = t->lossyScale();
+  const ChainPlacement at = PlaceThroughChain();
+  const Vector3& scale = at.scale;
   const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));
   const float r = std::fabs(radius) * across;
   const float h = std::max(std::fabs(height) * std::fabs(scale.y), 2 * r);
   s = WorldShape3D{};
   s.kind = WorldShape3D::Kind::Box;
-  s.center = t->TransformPoint(center);
-  s.rotation = t->rotation();
+  s.center = at.point;
+  s.rotation = at.rotation;
   s.halfSize = Vector3(r, h / 2, r);
 }
 

@@ -1,8 +1,10 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "base/QuaternionRotate.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -73,11 +75,15 @@ const Collider::PlacedShape& Collider::Placed() const {
   // and a NaN is then no reason to work it out again and again.
   const Vector3& c = center;
   const Transform* t = transform();
-  if (placed_.valid && t->PoseUnchangedSince(placed_.clock) && SameBits(placed_.center, c)) {
+  const int32_t moved = placed_.valid ? t->FirstMovedLevelSince(placed_.clock) : 0;
+  const bool sameCenter = placed_.valid && SameBits(placed_.center, c);
+  if (moved < 0 && sameCenter) {
     Vector3 values;
     ShapeValues(values);
     if (SameBits(placed_.values, values)) return placed_;
   }
+  // The chain's levels below the first one moved hold what they held; a new centre changes them all.
+  chainStanding_ = !sameCenter ? 0 : moved < 0 ? kChainKept : moved;
   // Most transforms moved are set where they stood (an animation holding a pose, a follower at
   // rest): the shape is then worked out the same to the bit, and keeps its box and its version,
   // so the trigger pass sees no change and neither files it again nor searches its pairs.
@@ -92,6 +98,46 @@ const Collider::PlacedShape& Collider::Placed() const {
   ++placed_.version;
   placed_.valid = true;
   return placed_;
+}
+
+Collider::ChainPlacement Collider::PlaceThroughChain() const {
+  if (!chain_) chain_ = std::make_unique<KeptChain>();
+  KeptChain& kept = *chain_;
+  const GameObject* o = gameObject();
+  int32_t level = std::min(chainStanding_, kept.count);
+  chainStanding_ = 0;
+  int32_t up = 0;
+  for (; up < level && o; ++up) o = o->parent();
+  // The walk goes on in locals, so that writing a level down does not make the compiler read the
+  // results back from memory.
+  Vector3 point, scale;
+  Quaternion rotation;
+  // Kept levels stand for the same objects: a change of parent moves the object that changed.
+  if (level > 0 && up == level && (o || level == kept.count)) {
+    const ChainPlacement& at = kept.levels[level - 1];
+    point = at.point;
+    rotation = at.rotation;
+    scale = at.scale;
+  } else {
+    // Nothing kept stands: from the collider's own object.
+    o = gameObject();
+    const Transform& t = *o->transform();
+    point = base::RotateVector(t.localRotation(), Vector3::Scale(t.localScale(), center)) + t.localPosition();
+    rotation = t.localRotation();
+    scale = t.localScale();
+    kept.levels[0] = {point, rotation, scale};
+    o = o->parent();
+    level = 1;
+  }
+  for (; o; o = o->parent(), ++level) {
+    const Transform& t = *o->transform();
+    point = base::RotateVector(t.localRotation(), Vector3::Scale(t.localScale(), point)) + t.localPosition();
+    rotation = t.localRotation() * rotation;
+    scale = Vector3::Scale(t.localScale(), scale);
+    if (level < kChainKept) kept.levels[level] = {point, rotation, scale};
+  }
+  kept.count = std::min(level, kChainKept);
+  return {point, rotation, scale};
 }
 
 void Collider::Awake() { PhysicsWorld::Current().Register(this); }
@@ -112,20 +158,20 @@ void Collider::OnDestroy() {
 }
 
 void BoxCollider::PlaceShape(WorldShape3D& s) const {
-  const Transform* t = transform();
+  const ChainPlacement at = PlaceThroughChain();
   s = WorldShape3D{};
   s.kind = WorldShape3D::Kind::Box;
-  s.center = t->TransformPoint(center);
-  s.rotation = t->rotation();
-  s.halfSize = Abs(Vector3::Scale(t->lossyScale(), size)) * 0.5f;
+  s.center = at.point;
+  s.rotation = at.rotation;
+  s.halfSize = Abs(Vector3::Scale(at.scale, size)) * 0.5f;
 }
 
 void SphereCollider::PlaceShape(WorldShape3D& s) const {
-  const Transform* t = transform();
+  const ChainPlacement at = PlaceThroughChain();
   s = WorldShape3D{};
   s.kind = WorldShape3D::Kind::Sphere;
-  s.center = t->TransformPoint(center);
-  s.radius = std::fabs(radius) * MaxAbs(t->lossyScale());
+  s.center = at.point;
+  s.radius = std::fabs(radius) * MaxAbs(at.scale);
 }
 
 // --- 2D

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/Quaternion.h"
 #include "base/Vector2.h"
@@ -145,6 +146,18 @@ class Collider : public Component {
   // radius and a height), however they were written.
   virtual void ShapeValues(Vector3& out) const = 0;
 
+  // For PlaceShape: `center` in the world, and the world rotation and lossy scale of the
+  // collider's object, to the bit as TransformPoint(center), rotation() and lossyScale() give them
+  // (the same products in the same order, in one walk up the chain). Each level's results so far
+  // are kept, and those below the first level moved since the shape was last placed are taken as
+  // they stand: a walking actor's boxes hang a few levels below its root, which alone moves.
+  struct ChainPlacement {
+    Vector3 point;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  ChainPlacement PlaceThroughChain() const;
+
  private:
   friend class PhysicsWorld;
   template <class, class>
@@ -165,6 +178,15 @@ class Collider : public Component {
   };
   const PlacedShape& Placed() const;
   mutable PlacedShape placed_;
+  // The walk's results level by level, from the collider's own object up (at most kChainKept),
+  // and how many of them the next placing may take as they are.
+  static constexpr int32_t kChainKept = 8;
+  struct KeptChain {
+    ChainPlacement levels[kChainKept];
+    int32_t count = 0;
+  };
+  mutable std::unique_ptr<KeptChain> chain_;  // made at the first placing
+  mutable int32_t chainStanding_ = 0;
   int32_t slot_ = -1;  // place in the world's registration order
 };
 
