@@ -15,9 +15,11 @@ namespace halvane {
 
 namespace {
 
-// A version-4 GUID written as 32 lowercase hexadecimal digits without dashes.
+// A version-4 GUID written as 32 lowercase hexadecimal digits without dashes. Each thread draws
+// from its own generator: the in-process server's workers make statuses for the hero and item
+// records they hand out while the client's main thread makes its own.
 std::string NewStatusId() {
-  static std::mt19937_64 generator = [] {
+  thread_local std::mt19937_64 generator = [] {
     std::random_device device;
     std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
     return std::mt19937_64(seed);
@@ -122,10 +124,7 @@ StatusKeyNotFound::StatusKeyNotFound(std::string key)
     : std::out_of_range("The given stat key was not present in the stat index tables: " + key),
       key_(std::move(key)) {}
 
-void MSP_Status::Init() {
-  id = NewStatusId();
-  InitStringKeyList();
-}
+void MSP_Status::Init() { id = NewStatusId(); }
 
 const MSP_Status::StatusMap& MSP_Status::Values() const {
   static const StatusMap empty;

@@ -51,7 +51,9 @@ class StatusKeyNotFound : public std::out_of_range {
 // Code names a stat by its key: "Status_Type_" and the stat name for a catalogue row, the row
 // key and "_0" or "_1" for the halves of a two-value row (a min/max pair), the bare row key for
 // a derived stat ("FinalHP"). Reads and writes by key convert the key on every call and fail
-// with StatusKeyNotFound when the tables lack it. Everything runs on the main thread.
+// with StatusKeyNotFound when the tables lack it. The tables and every read or write by key run
+// on the main thread; making a status builds no tables and is safe on any thread (the in-process
+// server's workers make statuses for the records they hand out while the client plays).
 struct MSP_Status {
   using StatusMap = base::OrderedMap<uint16_t, float>;
   using NullableStatusMap = std::optional<StatusMap>;
@@ -78,7 +80,8 @@ struct MSP_Status {
 
   MSP_Status() { Init(); }
 
-  // Gives the status a new id and builds the index tables when the rows are there.
+  // Gives the status a new id. The index tables are built on their first use, not here: a status
+  // made on another thread must not build them from the client's store.
   void Init();
 
   // The value map, or an empty one when the status has none.

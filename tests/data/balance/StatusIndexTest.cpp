@@ -1,7 +1,9 @@
 // The stat index tables and the container's value operations.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/AppSwitch.h"
@@ -97,6 +99,35 @@ TEST(StatusIndex, AStatusMadeBeforeTheCatalogueArrivesDoesNotFreezeEmptyTables) 
   EXPECT_TRUE(MSP_Status::IsStringKeyListBuilt());
   EXPECT_EQ(3, MSP_Status::ConvertStringKeyToIndex("B_1"));
   EXPECT_EQ(2.0f, early.ValueAt(3));
+}
+
+TEST(StatusIndex, MakingAStatusOnAnyThreadBuildsNoTablesAndGivesItsOwnId) {
+  StatusCatalogue catalogue;
+  AddExampleRows(catalogue);
+  // The in-process server's workers make statuses for the records they hand out while the
+  // client's main thread plays: making one must not build the tables from the client's store.
+  constexpr int PerThread = 200;
+  std::vector<std::string> ids[2];
+  std::thread workers[2];
+  for (int t = 0; t < 2; ++t)
+    workers[t] = std::thread([&ids, t] {
+      for (int i = 0; i < PerThread; ++i) ids[t].push_back(MSP_Status().id);
+    });
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_FALSE(MSP_Status::IsStringKeyListBuilt());
+
+  std::set<std::string> distinct;
+  for (const auto& made : ids)
+    for (const std::string& id : made) {
+      EXPECT_EQ(32u, id.size()) << id;
+      distinct.insert(id);
+    }
+  EXPECT_EQ(2u * PerThread, distinct.size());
+
+  MSP_Status used;
+  used.BuffStatus("A", 1);  // the first use builds them
+  EXPECT_TRUE(MSP_Status::IsStringKeyListBuilt());
+  EXPECT_EQ(1.0f, used.ValueAt(0));
 }
 
 TEST(StatusValues, SetStatusStoresByTheRowsUseVar) {
