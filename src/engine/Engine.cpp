@@ -403,19 +403,33 @@ void Engine::Dispatch(int list, const char* what, void (Component::*callback)())
   auto& due = dispatch_[list];
   const Dispatching outer = dispatching;
   dispatching = {this, list, false, false};
-  for (size_t i = 0; i < due.size(); ++i) {
-    // The components lie wherever they were made, and a big scene's are out of the caches by the
-    // next frame: one a few places on is asked for now, so it is there when its turn comes.
-    if (i + 4 < due.size() && due[i + 4]) __builtin_prefetch(due[i + 4]);
-    Component* c = due[i];
-    if (!c || !c->enableNotified_) continue;  // destroyed or disabled by an earlier callback
-    // The call itself is made here, in the loop, as this runs for every component of the list;
-    // what it throws is logged by Call as any callback's throw, handed on from the handler.
-    try {
-      (c->*callback)();
-    } catch (...) {
-      Call(c, what, [] { throw; });
+  // The loop is made once for each of the three callbacks, so that it calls each component
+  // through its class's table directly rather than through the member pointer.
+  const auto walk = [&](auto call) {
+    for (size_t i = 0; i < due.size(); ++i) {
+      // The components lie wherever they were made, and a big scene's are out of the caches by
+      // the next frame: one a few places on is asked for now, so it is there when its turn comes
+      // (a hole's null too: a prefetch never faults, and testing for it costs more than it saves).
+      if (i + 4 < due.size()) __builtin_prefetch(due[i + 4]);
+      Component* c = due[i];
+      if (!c || !c->enableNotified_) continue;  // destroyed or disabled by an earlier callback
+      // The call itself is made here, in the loop, as this runs for every component of the list;
+      // what it throws is logged by Call as any callback's throw, handed on from the handler.
+      try {
+        call(c);
+      } catch (...) {
+        Call(c, what, [] { throw; });
+      }
     }
+  };
+  if (callback == &Component::FixedUpdate) {
+    walk([](Component* c) { c->FixedUpdate(); });
+  } else if (callback == &Component::Update) {
+    walk([](Component* c) { c->Update(); });
+  } else if (callback == &Component::LateUpdate) {
+    walk([](Component* c) { c->LateUpdate(); });
+  } else {
+    walk([callback](Component* c) { (c->*callback)(); });
   }
   if (dispatching.dropped) {
     for (Component*& c : due) {

@@ -72,10 +72,9 @@ Canvas::~Canvas() {
   if (const GameObject* o = gameObject()) NoteCanvasGone(*o);
 }
 
-// A tree whose layout inputs are as a layout left them keeps its rectangles (LayoutInputs.h).
-void Canvas::LateUpdate() {
-  if (isRootCanvas()) LayOutCanvasIfChanged(*this);
-}
+// A tree whose layout inputs are as a layout left them keeps its rectangles (LayoutInputs.h); a
+// nested canvas is laid out with its root's tree.
+void Canvas::LateUpdate() { LayOutCanvasIfChanged(*this); }
 
 namespace {
 float ComputeScaleFactor(const CanvasScaler& c, const ScreenMetrics& screen) {

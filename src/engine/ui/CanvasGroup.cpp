@@ -63,16 +63,18 @@ void ForEachLink(const std::vector<CanvasGroup::Chain::Link>& links, F&& visit) 
 }
 }  // namespace
 
+// Most questions find the kept chain standing: it is read without the call to look for it again.
 float CanvasGroup::Chain::Alpha(const GameObject* object) {
   float a = 1;
-  ForEachLink(Of(object),
+  ForEachLink(kept_.Holds(object) ? links_ : Of(object),
               [&](const CanvasGroup& g) { a *= ui_detail::Finite(g.alpha, "CanvasGroup alpha"); });
   return a;
 }
 
 bool CanvasGroup::Chain::AllowInteraction(const GameObject* object) {
   bool ok = true;
-  ForEachLink(Of(object), [&](const CanvasGroup& g) { ok = ok && g.interactable; });
+  ForEachLink(kept_.Holds(object) ? links_ : Of(object),
+              [&](const CanvasGroup& g) { ok = ok && g.interactable; });
   return ok;
 }
 

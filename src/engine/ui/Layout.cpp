@@ -1195,6 +1195,14 @@ constexpr bool kCheckCleanTrees = false;
 void LayOutCanvasIfChanged(Canvas& canvas) {
   GameObject* root = canvas.gameObject();
   if (!root) return;
+  // Most canvases of a screen hold no group nor fitter, and every canvas asks every frame: one
+  // found so, with nothing brought into its tree since, has nothing to lay out whether it is still
+  // a root or not, so it is told so before the walk up for a canvas above it (which a fight's
+  // structure changes make nearly every frame). Only a root canvas's tree is laid out.
+  if (const CanvasLayoutState* kept = KeptLayoutState(canvas);
+      kept && kept->holdersAt == kept->arrivals && kept->holders.empty())
+    return;
+  if (!canvas.isRootCanvas()) return;
   CanvasLayoutState& state = LayoutStateOf(canvas);
   const uint64_t arrivals = state.arrivals;
   bool holdersLive = state.holdersAt == arrivals;
