@@ -66,6 +66,7 @@ void LocalNotificationManager::Init() {
 }
 
 void LocalNotificationManager::Initialize() {
+  const LocalNotificationScheduler::Batch batch(*scheduler_);
   const bool started = scheduler_->Initialize();
   GameUtils::Log(std::string("LocalNotificationManager / Initialize() / ") + (started ? "True" : "False"));
   initialized_ = started;
@@ -90,6 +91,7 @@ void LocalNotificationManager::Store(const std::vector<NotificationRecord>& list
 
 void LocalNotificationManager::OnPause() {
   if (!initialized_) return;
+  const LocalNotificationScheduler::Batch batch(*scheduler_);
   SetLocalPush_HotTimePush();
   CheckPush();
   std::vector<NotificationRecord> list = Stored();
@@ -110,6 +112,7 @@ void LocalNotificationManager::OnFocus() {
 }
 
 void LocalNotificationManager::AllClear_LocalNotification() {
+  const LocalNotificationScheduler::Batch batch(*scheduler_);
   scheduler_->CancelAll();
   scheduler_->SetBadge(0);
 }

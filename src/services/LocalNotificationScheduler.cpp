@@ -1,5 +1,7 @@
 #include "services/LocalNotificationScheduler.h"
 
+#include <exception>
+
 #include <nlohmann/json.hpp>
 
 #include "common/GameUtilsLog.h"
@@ -56,7 +58,24 @@ void FileLocalNotificationScheduler::Poll() {
     if (onReceived) onReceived(entry);
 }
 
-void FileLocalNotificationScheduler::Write() const {
+void FileLocalNotificationScheduler::EndBatch() {
+  if (--batchDepth_ > 0 || !writeWanted_) return;
+  // Called from Batch's destructor, which must not throw: a file that cannot be made (a text
+  // the JSON writer refuses) is named as a write that failed is.
+  try {
+    Write();
+  } catch (const std::exception& e) {
+    writeWanted_ = false;
+    GameUtils::Error("LocalNotification / cannot write " + File().string() + ": " + e.what());
+  }
+}
+
+void FileLocalNotificationScheduler::Write() {
+  if (batchDepth_ > 0) {
+    writeWanted_ = true;
+    return;
+  }
+  writeWanted_ = false;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const ScheduledNotification& entry : scheduled_) {
     nlohmann::ordered_json userData = nlohmann::ordered_json::object();

@@ -1,6 +1,7 @@
 // The reminders: the night rule, the hot-time windows, the clean-up and the scheduler's file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include "core/GameUtilsText.h"
 #include "core/StaticSet.h"
 #include "data/balance/MSPManager.h"
+#include "platform/AtomicFile.h"
 #include "save/UserSecureDataManager.h"
 #include "services/LocalNotificationManager.h"
 
@@ -186,6 +188,34 @@ TEST_F(LocalNotificationsTest, FocusCancelsEverythingAndTheNextPauseSchedulesAfr
   host.clock().AdvanceSeconds(60);
   manager->OnPause();
   EXPECT_EQ((ScheduledList{{3001, 12 * 3600 - 60}}), Scheduled());
+}
+
+// Each write of the file is a synced one: a pause that schedules several reminders, and a focus
+// that cancels them and clears the badge, write it once, holding everything they changed.
+TEST_F(LocalNotificationsTest, APauseAndAFocusWriteTheFileOnceForAllTheirChanges) {
+  At(DateTime(2026, 3, 10, 9, 0, 0));
+  store().SetLocalNotificationList({At(2001, DateTime(2026, 3, 10, 11, 0, 0)),
+                                    At(3001, DateTime(2026, 3, 10, 15, 0, 0)),
+                                    At(4001, DateTime(2026, 3, 10, 17, 0, 0))});
+  int writes = 0;
+  platform::AtomicFile::SetInterruptionHook([&](platform::AtomicFile::Stage stage, const std::filesystem::path& path) {
+    if (stage == platform::AtomicFile::Stage::TemporaryWritten &&
+        path.filename() == FileLocalNotificationScheduler::FileName)
+      ++writes;
+    return true;
+  });
+  manager->OnPause();
+  EXPECT_EQ(1, writes);
+  nlohmann::json file = File();
+  EXPECT_EQ(3u, file["notifications"].size());
+
+  writes = 0;
+  manager->OnFocus();
+  platform::AtomicFile::SetInterruptionHook({});
+  EXPECT_EQ(1, writes);
+  file = File();
+  EXPECT_TRUE(file["notifications"].empty());
+  EXPECT_EQ(0, file["badge"]);
 }
 
 TEST_F(LocalNotificationsTest, AReminderFallingDueWhileTheAppRunsIsReceivedAndLeavesTheFile) {
