@@ -560,6 +560,10 @@ class UIPopUpManagerLink : public engine::Component {
     engine::GameObject* object = GetOpen(popUpName);
     return object ? object->GetComponent<T>() : nullptr;
   }
+  // Makes the popup of that name ahead of its first show and parks it as a hidden one is, so that
+  // the show builds nothing: for the screens a stage will certainly open, made during its load
+  // rather than in its frames. A popup made already, open or not, is left as it is.
+  virtual void Prepare(std::string_view popUpName) { (void)popUpName; }
   // Opens the popup of that name ("PopUpPools/{name}", made once and kept) and gives its object;
   // with isView false it opens inactive, for the popup to show itself once its data is ready.
   // None when it could not be shown.

@@ -92,6 +92,11 @@ engine::Transform* PopUpPools::Spawn(std::string_view name, bool isView) {
   return popup;
 }
 
+void PopUpPools::Prepare(std::string_view name) {
+  if (spawnPopUpList.contains(name)) return;
+  Spawn(name, false);
+}
+
 void PopUpPools::Despawn(engine::Transform* popup) {
   if (!popup) return;
   popup->gameObject()->SetActive(false);
@@ -187,6 +192,10 @@ engine::GameObject* UIPopUpManager::ShowObject(std::string_view popUpName, bool 
     GameUtils::LogException(e);
   }
   return object;
+}
+
+void UIPopUpManager::Prepare(std::string_view popUpName) {
+  if (poolManager) poolManager->Prepare(popUpName);
 }
 
 void UIPopUpManager::Hide(std::string_view popUpName) {

@@ -25,6 +25,8 @@ class PopUpPools : public engine::Component {
   // The instance of the name, made on first use, active when isView; none when there is no
   // template or the cached instance has been destroyed (the next call makes it again).
   engine::Transform* Spawn(std::string_view name, bool isView);
+  // The instance of the name made now, inactive, unless one is kept already.
+  void Prepare(std::string_view name);
   void Despawn(engine::Transform* popup);
   bool IsSpawned(const engine::Transform* popup) const;
   // Destroys the cached instance of the name and forgets it.
@@ -51,6 +53,7 @@ class UIPopUpManager : public UIPopUpManagerLink {
 
   bool Show(std::string_view popUpName) override { return ShowObject(popUpName, true) != nullptr; }
   engine::GameObject* ShowObject(std::string_view popUpName, bool isView) override;
+  void Prepare(std::string_view popUpName) override;
   CommonYesNoDialogLink* ShowAndGetCommonYesNo() override {
     return ShowAndGet<CommonYesNoDialogLink>(CommonYesNoPopUp, true);
   }

@@ -76,6 +76,10 @@ class AbilityLoadScreens final : public ChainedLink<InGameLoadScreens> {
         }))
       if (*shared) (*shared)();
   }
+  void PrepareAbilityChoice() override {
+    if (Core* hub = Core::Instance(); hub && hub->uiPopUpManager)
+      hub->uiPopUpManager->Prepare(UI_AbilityPopup::Name);
+  }
   bool IsEffectGateBusy() const override { return Base().IsEffectGateBusy(); }
   void RefreshWaveInfo() override { Base().RefreshWaveInfo(); }
   void RefreshHeroInfo() override { Base().RefreshHeroInfo(); }

@@ -68,6 +68,30 @@ TEST_F(UIPopUpManagerTest, APopupIsMadeOnceShownOnTopAndParkedWhenHidden) {
   EXPECT_FALSE(manager->CheckIsView("UI_Test_B"));
 }
 
+TEST_F(UIPopUpManagerTest, APreparedPopupIsParkedAsAHiddenOneAndItsShowBuildsNothing) {
+  manager->Prepare("UI_Test_A");
+  EXPECT_EQ(1, made);
+  EXPECT_FALSE(manager->CheckIsView("UI_Test_A"));
+  EXPECT_FALSE(manager->IsViewPopUps());
+  EXPECT_EQ(nullptr, manager->Get<Dialog>("UI_Test_A"));
+  manager->Prepare("UI_Test_A");  // made once
+  EXPECT_EQ(1, made);
+  Dialog* a = manager->ShowAndGet<Dialog>("UI_Test_A", true);
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(1, made);
+  EXPECT_TRUE(a->gameObject()->activeSelf());
+  EXPECT_EQ(safeArea, a->transform()->parent());
+
+  // An open popup is left open; one without a template makes nothing.
+  manager->Prepare("UI_Test_A");
+  EXPECT_TRUE(manager->CheckIsView("UI_Test_A"));
+  EXPECT_TRUE(a->gameObject()->activeSelf());
+  EXPECT_EQ(safeArea, a->transform()->parent());
+  manager->Prepare("UI_Test_None");
+  EXPECT_FALSE(manager->poolManager->spawnPopUpList.contains("UI_Test_None"));
+  EXPECT_NE(nullptr, manager->ShowAndGet<Dialog>("UI_Test_B", true));
+}
+
 TEST_F(UIPopUpManagerTest, APopupOpenedWithoutViewStaysInactiveUntilItShowsItself) {
   Dialog* a = manager->ShowAndGet<Dialog>("UI_Test_A", false);
   ASSERT_NE(nullptr, a);

@@ -318,6 +318,7 @@ class InGame : public InGameLink, public MonsterStageLink, public InGameRootLink
     bool closesScreen = false, stopHero = false, clearData = true, stageStart = true;
     void (InGame::*completion)(LoadAction) = nullptr;
   };
+  void PrepareStageScreens();
   engine::Task<bool> RunMapLoad(MapLoadPlan plan, GameDefine::StageType type, int32_t chapter, int32_t level,
                                 LoadAction closeTransition);
   engine::Task<bool> RunMapBody(MapLoadPlan plan, GameDefine::StageType type, int32_t chapter, int32_t level,

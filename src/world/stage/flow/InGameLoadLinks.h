@@ -27,6 +27,9 @@ class InGameLoadScreens {
   virtual void ShowAbilityChoice(std::function<void()> onComplete) {
     if (onComplete) onComplete();
   }
+  // The ability choice's screen made ahead, during the load of a stage that will show it, so
+  // that its first floor change builds nothing in play.
+  virtual void PrepareAbilityChoice() {}
   // HUD refreshes: the wave panel, the hero info, the play-limit and last-line checks.
   virtual void RefreshWaveInfo() {}
   virtual void RefreshHeroInfo() {}

@@ -24,7 +24,9 @@
 #include "world/monsters/MonsterManager.h"
 #include "world/stage/data/StageDataLinks.h"
 #include "world/stage/data/StageDataSet.h"
+#include "world/stage/flow/GameResultManager.h"
 #include "world/stage/flow/InGame.h"
+#include "world/stage/flow/InGameLoadLinks.h"
 #include "world/stage/flow/StageManager.h"
 
 namespace halvane {
@@ -62,6 +64,21 @@ InGame::LoadAction WithAdCount(InGame::LoadAction closeTransition) {
 }
 
 }  // namespace
+
+// The screens a stage will certainly open are made with its load, not in its frames, where the
+// first of each (its template read and its objects built) would cost a frame a hitch: the end
+// screen of a Normal or Pub stage, and the ability choice at each floor change of a Normal stage
+// of more than one floor.
+void InGame::PrepareStageScreens() {
+  Core* hub = Core::Instance();
+  const GameDefine::StageType type = StageType;
+  if (type != GameDefine::StageType::Normal && type != GameDefine::StageType::Pub) return;
+  if (hub && hub->uiPopUpManager) hub->uiPopUpManager->Prepare(GameResultManager::GameResultPopUp);
+  const std::shared_ptr<StageDataSet> stage = stageData();
+  if (type == GameDefine::StageType::Normal && stage && stage->floorMapDatas &&
+      stage->floorMapDatas->size() > 1)
+    InGameLoadScreens::Current().PrepareAbilityChoice();
+}
 
 // ---- entry points --------------------------------------------------------------------------------
 
@@ -352,6 +369,7 @@ void InGame::StartLoadMap_Stage() {
     StartStallWatch();
     StageManager* owner = Owner(*this);
     if (!owner) throw std::runtime_error("InGame StartLoadMap_Stage: no stage owner");
+    PrepareStageScreens();
     owner->LoadMapStageStart();
     if (Obj_RayEffect) Obj_RayEffect->SetActive(!InGameLoadScreens::Current().CantShowETCEffect());
   } catch (const std::exception& e) {

@@ -58,6 +58,16 @@ struct RecordingLoadScreens final : InGameLoadScreens {
   void RefreshHeroInfo() override { calls.push_back("hero info"); }
   void CheckPlayLimit() override { calls.push_back("uncovered " + State()); }
   void CheckLastLine() override { calls.push_back("last line"); }
+  void PrepareAbilityChoice() override { ++choicesPrepared; }
+  int choicesPrepared = 0;
+};
+
+// The popups made ahead of a stage's frames, by name.
+struct PreparingPopUps final : UIPopUpManagerLink {
+  bool Show(std::string_view) override { return false; }
+  CommonYesNoDialogLink* ShowAndGetCommonYesNo() override { return nullptr; }
+  void Prepare(std::string_view popUpName) override { prepared.emplace_back(popUpName); }
+  std::vector<std::string> prepared;
 };
 
 // The party's skill manager: the start buffs it is asked to cast again, in the screens' record.
@@ -138,6 +148,18 @@ class StageLoadChainTest : public stageflow::StageFixture {
     return static_cast<int>(std::count(root->calls.begin(), root->calls.end(), call));
   }
   GameDefine::StageProgressCondition Progress() const { return owner->StageProgressCondition; }
+  // Chapter 1's stage loaded (NormalChapter's, or 4: one floor) with popups that note what is
+  // made ahead.
+  PreparingPopUps* PreparingPopUpsFor(int32_t stage) {
+    AddStage(1, 4, R"([["F1"]])");
+    auto tool = testing::Row<MSP_MapTool_Mob>(StageDataSet::StageKey(1, 4) + "_MapTool_Mob");
+    tool->FloorTheme = "[0]";
+    balance.SetRow(tool->Key.str(), tool);
+    auto* popUps = core->gameObject()->AddComponent<PreparingPopUps>();
+    core->uiPopUpManager = popUps;
+    root->LoadStage_NormalChapterMapImmediate(1, stage).Forget();
+    return popUps;
+  }
 
   RecordingLoadScreens screens;
 };
@@ -250,6 +272,24 @@ TEST_F(StageLoadChainTest,
   EXPECT_EQ(3, owner->stageData()->level);
   EXPECT_TRUE(logs.Contains("waiting on PlayerLoadComplete"));
   EXPECT_EQ(Load, Progress());
+}
+
+// A Normal stage's load makes the screens it will certainly open before its frames: the end
+// screen, and the ability choice when the stage has a floor change (stage 1 has two floors).
+TEST_F(StageLoadChainTest, AStageLoadMakesItsEndScreenAndItsFloorChangesChoiceBeforeItsFrames) {
+  NormalChapter();
+  auto* popUps = PreparingPopUpsFor(1);
+  EXPECT_EQ(1, owner->stageData()->level);
+  EXPECT_EQ((std::vector<std::string>{"UI_PopUp_GameResult"}), popUps->prepared);
+  EXPECT_EQ(1, screens.choicesPrepared);
+}
+
+TEST_F(StageLoadChainTest, AOneFloorStageLoadMakesItsEndScreenOnly) {
+  NormalChapter();
+  auto* popUps = PreparingPopUpsFor(4);
+  ASSERT_EQ(4, owner->stageData()->level);
+  EXPECT_EQ((std::vector<std::string>{"UI_PopUp_GameResult"}), popUps->prepared);
+  EXPECT_EQ(0, screens.choicesPrepared);
 }
 
 TEST_F(StageLoadChainTest, AFailingLoadBodyOrMapStartFreesTheStageForTheNextLoad) {
