@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <span>
 #include <stdexcept>
 
 namespace engine::template_pack {
@@ -260,7 +261,7 @@ bool ReadNode(Reader& in, Node& node, size_t depth, std::string& why) {
   return true;
 }
 
-bool ReadAt(int fd, uint64_t offset, std::string& bytes) {
+bool ReadAt(int fd, uint64_t offset, std::span<char> bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n =
         ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
@@ -409,7 +410,7 @@ std::shared_ptr<const Directory> ReadDirectory(const std::string& packPath, std:
   }
 }
 
-bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr<const std::string>& bytes,
+bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr<const char[]>& bytes,
                  std::vector<PackedTemplate>& templates, std::string& error) {
   const auto refuse = [&](const std::string& why) {
     error = "the template pack " + pack.packPath + " for " + name + ": " + why;
@@ -418,15 +419,18 @@ bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr
   const auto it = pack.files.find(name);
   if (it == pack.files.end()) return refuse("not in the pack");
   const PackedFile& packed = it->second;
-  auto section = std::make_shared<std::string>(packed.length, '\0');
+  // Not cleared: a boot reads half a megabyte of sections, and the read writes every byte.
+  std::shared_ptr<char[]> section = std::make_shared_for_overwrite<char[]>(packed.length);
+  const std::string_view text(section.get(), packed.length);
   {
     OpenFile file(pack.packPath);
-    if (file.fd < 0 || !ReadAt(file.fd, packed.offset, *section)) return refuse("cannot be read");
+    if (file.fd < 0 || !ReadAt(file.fd, packed.offset, std::span(section.get(), packed.length)))
+      return refuse("cannot be read");
   }
-  if (TextHash(*section) != packed.sectionHash) return refuse("its section is damaged");
+  if (TextHash(text) != packed.sectionHash) return refuse("its section is damaged");
   templates.clear();
   try {
-    Reader in(*section, packed.offset);
+    Reader in(text, packed.offset);
     const uint32_t count = in.Count(4 + 4 + 4);
     templates.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
