@@ -70,6 +70,19 @@ void Base64EncodeTo(std::string& out, std::span<const uint8_t> bytes) {
   char* at = out.data() + start;
   const uint8_t* in = bytes.data();
   const uint8_t* const whole = in + bytes.size() / 3 * 3;
+  // Two groups at a time from one eight-byte load while eight bytes lie ahead (the last two of
+  // them are the next groups').
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; whole - in >= 8; in += 6, at += 8) {
+      uint64_t word;
+      std::memcpy(&word, in, 8);
+      const uint64_t v = __builtin_bswap64(word);  // the six bytes in the top 48 bits
+      std::memcpy(at, &kPairs[2 * (v >> 52)], 2);
+      std::memcpy(at + 2, &kPairs[2 * (v >> 40 & 0xFFF)], 2);
+      std::memcpy(at + 4, &kPairs[2 * (v >> 28 & 0xFFF)], 2);
+      std::memcpy(at + 6, &kPairs[2 * (v >> 16 & 0xFFF)], 2);
+    }
+  }
   for (; in != whole; in += 3, at += 4) {
     const uint32_t v = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
     std::memcpy(at, &kPairs[2 * (v >> 12)], 2);
