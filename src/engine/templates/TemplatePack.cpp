@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -117,22 +118,25 @@ class Reader {
   Reader(std::string_view bytes, uint64_t base) : bytes_(bytes), base_(base) {}
 
   uint8_t U8() { return static_cast<uint8_t>(Take(1, "a byte")[0]); }
-  uint32_t U32() {
-    const std::string_view b = Take(4, "a number");
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[i]);
-    return v;
-  }
-  uint64_t U64() {
-    const std::string_view b = Take(8, "a number");
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[i]);
-    return v;
-  }
+  // Little-endian numbers, copied whole where the host's are laid out so (the boot reads some
+  // hundred thousand of them; byte by byte they were a tenth of typing a tree).
+  uint32_t U32() { return Number<uint32_t>(); }
+  uint64_t U64() { return Number<uint64_t>(); }
   float Float() {
     const uint32_t bits = U32();
     float v = 0;
     std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  template <typename T>
+  T Number() {
+    const std::string_view b = Take(sizeof(T), "a number");
+    T v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, b.data(), sizeof v);
+    } else {
+      for (size_t i = sizeof(T); i-- > 0;) v = static_cast<T>(v << 8 | static_cast<uint8_t>(b[i]));
+    }
     return v;
   }
   std::string_view Text() { return Take(U32(), "a text"); }
