@@ -46,9 +46,9 @@ class DecodedFiles {
       bytes_ = 0;
     }
     File& kept = files_[path];
+    bytes_ += text.size();
     kept.text = std::move(text);
     kept.entries = entries;
-    bytes_ += text.size();
   }
 
  private:
