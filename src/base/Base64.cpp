@@ -1,6 +1,7 @@
 #include "base/Base64.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace base {
@@ -35,6 +36,24 @@ constexpr std::array<char, 2 * 4096> MakePairs() {
 
 constexpr auto kPairs = MakePairs();
 
+// The twelve bits of every two alphabet characters, indexed by the pair as a little-endian
+// 16-bit number (first character low); kBadPair where either is not of the alphabet. The
+// balance answer's quarter of a megabyte decodes with four look-ups for eight characters.
+constexpr uint16_t kBadPair = 0xFFFF;
+
+constexpr std::array<uint16_t, 65536> MakePairValues() {
+  std::array<uint16_t, 65536> values{};
+  const auto table = MakeTable();
+  for (int i = 0; i < 65536; ++i) {
+    const int first = table[static_cast<size_t>(i & 0xFF)], second = table[static_cast<size_t>(i >> 8)];
+    values[static_cast<size_t>(i)] =
+        first < 0 || second < 0 ? kBadPair : static_cast<uint16_t>(first << 6 | second);
+  }
+  return values;
+}
+
+constexpr auto kPairValues = MakePairValues();
+
 }  // namespace
 
 std::string Base64Encode(std::span<const uint8_t> bytes) {
@@ -51,6 +70,19 @@ void Base64EncodeTo(std::string& out, std::span<const uint8_t> bytes) {
   char* at = out.data() + start;
   const uint8_t* in = bytes.data();
   const uint8_t* const whole = in + bytes.size() / 3 * 3;
+  // Two groups at a time from one eight-byte load while eight bytes lie ahead (the last two of
+  // them are the next groups').
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; whole - in >= 8; in += 6, at += 8) {
+      uint64_t word;
+      std::memcpy(&word, in, 8);
+      const uint64_t v = __builtin_bswap64(word);  // the six bytes in the top 48 bits
+      std::memcpy(at, &kPairs[2 * (v >> 52)], 2);
+      std::memcpy(at + 2, &kPairs[2 * (v >> 40 & 0xFFF)], 2);
+      std::memcpy(at + 4, &kPairs[2 * (v >> 28 & 0xFFF)], 2);
+      std::memcpy(at + 6, &kPairs[2 * (v >> 16 & 0xFFF)], 2);
+    }
+  }
   for (; in != whole; in += 3, at += 4) {
     const uint32_t v = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
     std::memcpy(at, &kPairs[2 * (v >> 12)], 2);
@@ -71,6 +103,21 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
   uint8_t* at = out.data();
   const char* ch = text.data();
   const char* const end = ch + text.size();
+  // Two groups at a time from one eight-character load, written as one eight-byte store whose
+  // last two bytes the next groups overwrite: at least twelve characters left means at least nine
+  // bytes of room (out has three for every four characters, and this path writes no fewer).
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - ch >= 12; ch += 8, at += 6) {
+      uint64_t chars;
+      std::memcpy(&chars, ch, 8);
+      const uint64_t a = kPairValues[chars & 0xFFFF], b = kPairValues[chars >> 16 & 0xFFFF],
+                     c = kPairValues[chars >> 32 & 0xFFFF], d = kPairValues[chars >> 48];
+      if ((a | b | c | d) > 0xFFF) break;  // a pair not of the alphabet: the rules below say
+      const uint64_t bits = (a << 36 | b << 24 | c << 12 | d) << 16;
+      const uint64_t bytes = __builtin_bswap64(bits);
+      std::memcpy(at, &bytes, 8);
+    }
+  }
   // Whole groups of four alphabet characters go three bytes at a time; the first blank, '=' or
   // other character leaves the rest to the character-by-character rules below, at a group's start.
   for (; end - ch >= 4; ch += 4, at += 3) {

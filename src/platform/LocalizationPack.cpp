@@ -64,16 +64,28 @@ class Reader {
   size_t at_ = 0;
 };
 
+// A file's bytes in memory not cleared before the read fills them (the pack and the tables the
+// start checks are half a megabyte), grown only when a file needs more room than the last.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0, room = 0;
+  std::string_view View() const { return {data.get(), size}; }
+};
+
 // The whole file in one read of its size; false when it cannot be read.
-bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
+bool ReadWhole(const std::filesystem::path& path, FileBytes& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0;
   if (ok) {
-    bytes.resize(static_cast<size_t>(st.st_size));
-    for (size_t done = 0; ok && done < bytes.size();) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    bytes.size = static_cast<size_t>(st.st_size);
+    if (bytes.size > bytes.room) {
+      bytes.data = std::make_unique_for_overwrite<char[]>(bytes.size);
+      bytes.room = bytes.size;
+    }
+    for (size_t done = 0; ok && done < bytes.size;) {
+      const ssize_t n = ::read(fd, bytes.data.get() + done, bytes.size - done);
       ok = n > 0;
       if (ok) done += static_cast<size_t>(n);
     }
@@ -139,9 +151,10 @@ std::shared_ptr<const LocalizationPack> LocalizationPack::Read(const std::filesy
     return nullptr;
   };
   std::shared_ptr<LocalizationPack> pack(new LocalizationPack());
-  std::string& bytes = pack->bytes_;
-  if (!ReadWhole(path, bytes)) return refuse("cannot be read");
-  const std::string_view all(bytes);
+  FileBytes file;
+  if (!ReadWhole(path, file)) return refuse("cannot be read");
+  const std::string_view all = file.View();
+  pack->bytes_ = std::move(file.data);
   if (!all.starts_with(kHeader)) return refuse("is not a localization pack");
   try {
     Reader outer(all.substr(kHeader.size()));
@@ -213,11 +226,11 @@ std::string LocalizationPack::OtherTables(const std::vector<std::filesystem::pat
     return "the folder holds " + std::to_string(files.size()) + " tables, the pack " +
            std::to_string(sources_.size());
   // The tables are content, never written by the game: read straight, into one buffer.
-  std::string text;
+  FileBytes text;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string name = files[i].filename().string();
-    if (sources_[i].name != name || !ReadWhole(files[i], text) || text.size() != sources_[i].size ||
-        TextHash(text) != sources_[i].hash)
+    if (sources_[i].name != name || !ReadWhole(files[i], text) || text.size != sources_[i].size ||
+        TextHash(text.View()) != sources_[i].hash)
       return differs(name);
   }
   return {};

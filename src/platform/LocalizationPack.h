@@ -90,7 +90,7 @@ class LocalizationPack {
   };
   std::vector<TermEntry> terms_;
   std::vector<CellEntry> cells_;
-  std::string bytes_;       // the whole file
+  std::unique_ptr<char[]> bytes_;  // the whole file
   std::string_view texts_;  // the body's texts, in bytes_
 };
 

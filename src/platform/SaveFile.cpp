@@ -33,7 +33,7 @@ class DecodedFiles {
     if (it == files_.end() || it->second.text != text) return std::nullopt;
     return it->second.entries;
   }
-  void Keep(const std::string& path, std::string_view text, const SaveFile::Entries& entries) {
+  void Keep(const std::string& path, std::string text, const SaveFile::Entries& entries) {
     std::lock_guard lock(mutex_);
     if (const auto it = files_.find(path); it != files_.end()) {
       bytes_ -= it->second.text.size();
@@ -46,9 +46,9 @@ class DecodedFiles {
       bytes_ = 0;
     }
     File& kept = files_[path];
-    kept.text.assign(text);
-    kept.entries = entries;
     bytes_ += text.size();
+    kept.text = std::move(text);
+    kept.entries = entries;
   }
 
  private:
@@ -182,7 +182,7 @@ FileResult<SaveFile> SaveFile::Open(std::string_view name) {
   auto entries = Decode(bytes.value());
   if (!entries)
     return FileStatus::Fail(FileError::Unreadable, entries.message() + " (" + std::string(name) + ")");
-  Decoded().Keep(key, bytes.value(), entries.value());
+  Decoded().Keep(key, std::move(bytes).value(), entries.value());
   return SaveFile(std::string(name), std::move(path).value(), std::move(entries).value(), true);
 }
 
@@ -237,16 +237,19 @@ std::vector<std::string> SaveFile::Keys() const {
 
 FileStatus SaveFile::Sync() const {
   if (path_.empty()) return FileStatus::Fail(FileError::WriteFailed, "no file is open");
-  const std::string text = Encode(entries_);
-  Decoded().Keep(path_.string(), text, entries_);
-  return AtomicFile::WriteSoon(path_, text);
+  std::string text = Encode(entries_);
+  const FileStatus status = AtomicFile::WriteSoon(path_, text);
+  // The text itself is kept (the balance copies write a third of a megabyte of it at the start).
+  Decoded().Keep(path_.string(), std::move(text), entries_);
+  return status;
 }
 
 FileStatus SaveFile::SyncNow() const {
   if (path_.empty()) return FileStatus::Fail(FileError::WriteFailed, "no file is open");
-  const std::string text = Encode(entries_);
-  Decoded().Keep(path_.string(), text, entries_);
-  return AtomicFile::WriteNow(path_, text);
+  std::string text = Encode(entries_);
+  const FileStatus status = AtomicFile::WriteNow(path_, text);
+  Decoded().Keep(path_.string(), std::move(text), entries_);
+  return status;
 }
 
 }  // namespace platform

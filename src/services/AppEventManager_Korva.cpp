@@ -150,8 +150,35 @@ void AppEventManager_Korva::Init() {
   LogEvent_UserFlow_Beginning(UserFlowBeginningType::App_Start);
 }
 
-nlohmann::ordered_json AppEventManager_Korva::Record(std::string_view eventName,
-                                                     const std::optional<AppEventParameters>& parameters) {
+namespace {
+
+// A JSON text of the record's: plain printable ASCII written as it stands, anything else as the
+// JSON library writes it (escapes, and a cut character as the replacement character, not
+// thrown), so the line is the library's dump of the record byte for byte.
+void AppendRecordText(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
+      out += nlohmann::ordered_json(std::string(text))
+                 .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      return;
+    }
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+void AppendMember(std::string& out, std::string_view name, std::string_view value) {
+  AppendRecordText(out, name);
+  out += ':';
+  AppendRecordText(out, value);
+}
+
+}  // namespace
+
+std::string AppEventManager_Korva::Record(std::string_view eventName,
+                                          const std::optional<AppEventParameters>& parameters) {
   platform::DeviceInfo& device = platform::DeviceInfo::Instance();
   AccountIdentityLink* identity = AccountIdentityLink::Instance();
   UserSecureDataManager* store = PlayerStore();
@@ -161,33 +188,51 @@ nlohmann::ordered_json AppEventManager_Korva::Record(std::string_view eventName,
   } else if (InstantDeviceID* deviceId = InstantDeviceID::FromCore()) {
     uniqueId = deviceId->GetRealDeviceID();
   }
-  nlohmann::ordered_json record = nlohmann::ordered_json::object();
-  record["game_id"] = GameId;
-  record["user_id"] = std::to_string(identity ? identity->GetUniqueID() : 0);
-  record["server_id"] = std::to_string(store ? store->GetGameServer() : 0);
-  record["platform"] = platform::RuntimePlatformName(device.Platform());
-  record["unique_id"] = uniqueId;
-  record["app_version_code"] = app_version_code;
-  record["region"] = region;
-  record["event_date"] = SaveJson::FormatDateTime(engine::Clock().UtcNow());
-  record["event_name"] = std::string(eventName);
+  // Written straight out rather than built as a document and dumped (a new account's boot sends
+  // some twenty): every member is a text, the parameters an object of texts or null.
+  std::string out;
+  out.reserve(320);
+  out += '{';
+  AppendMember(out, "game_id", GameId);
+  out += ',';
+  AppendMember(out, "user_id", std::to_string(identity ? identity->GetUniqueID() : 0));
+  out += ',';
+  AppendMember(out, "server_id", std::to_string(store ? store->GetGameServer() : 0));
+  out += ',';
+  AppendMember(out, "platform", platform::RuntimePlatformName(device.Platform()));
+  out += ',';
+  AppendMember(out, "unique_id", uniqueId);
+  out += ',';
+  AppendMember(out, "app_version_code", app_version_code);
+  out += ',';
+  AppendMember(out, "region", region);
+  out += ',';
+  AppendMember(out, "event_date", SaveJson::FormatDateTime(engine::Clock().UtcNow()));
+  out += ',';
+  AppendMember(out, "event_name", eventName);
+  out += ",\"event_params\":";
   if (parameters) {
-    nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : *parameters) values[key] = value.value_or(std::string());
-    record["event_params"] = std::move(values);
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : *parameters) {
+      if (!first) out += ',';
+      first = false;
+      AppendMember(out, key, value ? std::string_view(*value) : std::string_view());
+    }
+    out += '}';
   } else {
-    record["event_params"] = nullptr;
+    out += "null";
   }
-  return record;
+  out += '}';
+  return out;
 }
 
 void AppEventManager_Korva::LogEvent(std::string_view eventName,
                                      const std::optional<AppEventParameters>& parameters,
                                      int32_t resendTimeSec) {
   ReadEndpoint();
-  const nlohmann::ordered_json record = Record(eventName, parameters);
   // A nickname cut inside a character is sent with the replacement character, not thrown.
-  std::string body = record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::string body = Record(eventName, parameters);
   if (!endpoint_) {
     if (!AppendTextLine(FileName, body))
       engine::WriteLog(engine::LogLevel::Error, "AppEventManager_Korva / " + std::string(eventName) +

@@ -166,9 +166,9 @@ class AppEventManager_Korva final : public AppEventManager_KorvaLink {
   // A debug aid: 50 "user_flow_beginning" records past the once-per-install rule.
   void Test();
 
-  // The record of one send, its members in the server's order; the identity is read now.
-  nlohmann::ordered_json Record(std::string_view eventName,
-                                const std::optional<AppEventParameters>& parameters);
+  // The record of one send as its one-line JSON text, its members in the server's order; the
+  // identity is read now.
+  std::string Record(std::string_view eventName, const std::optional<AppEventParameters>& parameters);
 
   // Where the records go: the endpoint's address, none when they go to the file. Read from
   // the setting at every send.

@@ -81,6 +81,27 @@ TEST(Base64, LongTextsDecodeAsTheirCharactersRead) {
   }
 }
 
+TEST(Base64, EveryPlaceOfALongTextReadsAsTheRules) {
+  // Long texts are read several groups at a time: a blank, a stray character or padding at any
+  // place of such a stretch must read as the character-by-character rules do.
+  std::vector<uint8_t> plain;
+  for (int i = 0; i < 60; ++i) plain.push_back(static_cast<uint8_t>(i * 53 + 7));
+  const std::string text = base::Base64Encode(plain);  // 80 characters, no padding
+  for (size_t at = 0; at < text.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::string blank = text;
+    blank.insert(at, 1, '\n');
+    EXPECT_EQ(plain, base::Base64Decode(blank));
+    for (const char stray : {'!', '=', '\x80', '-'}) {
+      std::string bad = text;
+      bad[at] = stray;
+      // Padding in the last place only shortens the last group.
+      if (stray == '=' && at + 1 == text.size()) continue;
+      EXPECT_FALSE(base::Base64Decode(bad)) << stray;
+    }
+  }
+}
+
 TEST(Base64, EncodesEveryByteAtEveryPlaceAsTheAlphabetSays) {
   // Against a character-at-a-time reference: every byte value in each of a group's three places,
   // at every length of a few groups (a whole group, then one or two bytes and their padding).

@@ -49,7 +49,7 @@ std::map<std::string, Json, std::less<>>& Stored() {
 // The merged descriptions of templates read from the content build's pack, still encoded: most
 // are never extended by a file read later, so each is decoded into Stored() only when first asked.
 struct PackedBody {
-  std::shared_ptr<const std::string> section;  // holds the bytes body points into
+  std::shared_ptr<const char[]> section;  // holds the bytes body points into
   std::string_view body;
 };
 std::map<std::string, PackedBody, std::less<>>& PackedBodies() {
@@ -818,7 +818,7 @@ bool TakeParsedAhead(ParsedAhead& ahead, const std::string& text, Json& doc, std
 // (the file's JSON then says so, as it always did).
 bool RegisterPackedSection(const template_pack::Directory& pack, const std::string& name,
                            const std::string& source, const std::vector<std::string>* expected) {
-  std::shared_ptr<const std::string> section;
+  std::shared_ptr<const char[]> section;
   std::vector<template_pack::PackedTemplate> templates;
   std::string error;
   if (!template_pack::ReadSection(pack, name, section, templates, error)) {

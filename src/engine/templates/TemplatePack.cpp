@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 
 namespace engine::template_pack {
@@ -116,22 +118,25 @@ class Reader {
   Reader(std::string_view bytes, uint64_t base) : bytes_(bytes), base_(base) {}
 
   uint8_t U8() { return static_cast<uint8_t>(Take(1, "a byte")[0]); }
-  uint32_t U32() {
-    const std::string_view b = Take(4, "a number");
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[i]);
-    return v;
-  }
-  uint64_t U64() {
-    const std::string_view b = Take(8, "a number");
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[i]);
-    return v;
-  }
+  // Little-endian numbers, copied whole where the host's are laid out so (the boot reads some
+  // hundred thousand of them; byte by byte they were a tenth of typing a tree).
+  uint32_t U32() { return Number<uint32_t>(); }
+  uint64_t U64() { return Number<uint64_t>(); }
   float Float() {
     const uint32_t bits = U32();
     float v = 0;
     std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  template <typename T>
+  T Number() {
+    const std::string_view b = Take(sizeof(T), "a number");
+    T v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, b.data(), sizeof v);
+    } else {
+      for (size_t i = sizeof(T); i-- > 0;) v = static_cast<T>(v << 8 | static_cast<uint8_t>(b[i]));
+    }
     return v;
   }
   std::string_view Text() { return Take(U32(), "a text"); }
@@ -260,7 +265,7 @@ bool ReadNode(Reader& in, Node& node, size_t depth, std::string& why) {
   return true;
 }
 
-bool ReadAt(int fd, uint64_t offset, std::string& bytes) {
+bool ReadAt(int fd, uint64_t offset, std::span<char> bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n =
         ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
@@ -409,7 +414,7 @@ std::shared_ptr<const Directory> ReadDirectory(const std::string& packPath, std:
   }
 }
 
-bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr<const std::string>& bytes,
+bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr<const char[]>& bytes,
                  std::vector<PackedTemplate>& templates, std::string& error) {
   const auto refuse = [&](const std::string& why) {
     error = "the template pack " + pack.packPath + " for " + name + ": " + why;
@@ -418,15 +423,18 @@ bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr
   const auto it = pack.files.find(name);
   if (it == pack.files.end()) return refuse("not in the pack");
   const PackedFile& packed = it->second;
-  auto section = std::make_shared<std::string>(packed.length, '\0');
+  // Not cleared: a boot reads half a megabyte of sections, and the read writes every byte.
+  std::shared_ptr<char[]> section = std::make_shared_for_overwrite<char[]>(packed.length);
+  const std::string_view text(section.get(), packed.length);
   {
     OpenFile file(pack.packPath);
-    if (file.fd < 0 || !ReadAt(file.fd, packed.offset, *section)) return refuse("cannot be read");
+    if (file.fd < 0 || !ReadAt(file.fd, packed.offset, std::span(section.get(), packed.length)))
+      return refuse("cannot be read");
   }
-  if (TextHash(*section) != packed.sectionHash) return refuse("its section is damaged");
+  if (TextHash(text) != packed.sectionHash) return refuse("its section is damaged");
   templates.clear();
   try {
-    Reader in(*section, packed.offset);
+    Reader in(text, packed.offset);
     const uint32_t count = in.Count(4 + 4 + 4);
     templates.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {

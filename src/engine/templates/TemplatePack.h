@@ -82,7 +82,7 @@ struct PackedTemplate {
 };
 // Reads the file's section, checks its hash and splits it into its templates; false with error
 // (naming the pack, the file and why) when the section cannot be read or is damaged.
-bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr<const std::string>& bytes,
+bool ReadSection(const Directory& pack, const std::string& name, std::shared_ptr<const char[]>& bytes,
                  std::vector<PackedTemplate>& templates, std::string& error);
 // A template's node tree from a section read by ReadSection (bytes its node, at its nodeAt),
 // typed against the component types registered now; false with why when the tree is damaged
