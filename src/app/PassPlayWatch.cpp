@@ -1,6 +1,7 @@
 #include "app/PassPlayWatch.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "battle/actors/AIActor.h"
@@ -75,20 +76,20 @@ void PassPlayWatch::Frame(bool playing, double seconds, const StageDataSet* play
     }
   }
   if (!popUps) return;
-  std::vector<std::string_view> open;
-  for (const std::string_view screen : ChoiceScreens)
-    if (popUps->CheckIsView(screen)) open.push_back(screen);
-  for (const std::string_view screen : open)
-    if (std::find(screensOpen_.begin(), screensOpen_.end(), screen) == screensOpen_.end()) {
-      screensMet_.emplace_back(screen);
-      // The ability choice is dealt as it opens: its offer is read in the same frame.
-      if (screen == UI_AbilityPopup::Name)
-        if (const auto* choice = popUps->Get<UI_AbilityPopup>(UI_AbilityPopup::Name)) {
-          std::vector<std::string>& offer = cardOffers_.emplace_back();
-          for (const UI_AbilityPopup::SlotData& card : choice->_dataList) offer.push_back(CardKind(card.type));
-        }
-    }
-  screensOpen_ = std::move(open);
+  const uint32_t open = popUps->OpenAmong(ChoiceScreens);
+  const uint32_t opened = open & ~screensOpen_;
+  for (size_t i = 0; i < std::size(ChoiceScreens); ++i) {
+    if (!(opened & (uint32_t{1} << i))) continue;
+    const std::string_view screen = ChoiceScreens[i];
+    screensMet_.emplace_back(screen);
+    // The ability choice is dealt as it opens: its offer is read in the same frame.
+    if (screen == UI_AbilityPopup::Name)
+      if (const auto* choice = popUps->Get<UI_AbilityPopup>(UI_AbilityPopup::Name)) {
+        std::vector<std::string>& offer = cardOffers_.emplace_back();
+        for (const UI_AbilityPopup::SlotData& card : choice->_dataList) offer.push_back(CardKind(card.type));
+      }
+  }
+  screensOpen_ = open;
 }
 
 }  // namespace halvane::app

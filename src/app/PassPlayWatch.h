@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,9 @@ class PassPlayWatch {
   std::vector<std::string> screensMet_;
   // The kinds of the cards each ability choice dealt, read as it opens.
   std::vector<std::vector<std::string>> cardOffers_;
-  // Open in the last frame, kept across stages: a screen still open as the next stage begins is
-  // not met again.
-  std::vector<std::string_view> screensOpen_;
+  // Open in the last frame, bit i for the i-th choice screen, kept across stages: a screen still
+  // open as the next stage begins is not met again.
+  uint32_t screensOpen_ = 0;
 };
 
 }  // namespace halvane::app

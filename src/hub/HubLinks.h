@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -582,6 +583,15 @@ class UIPopUpManagerLink : public engine::Component {
   virtual bool CheckIsView(std::string_view popUpName) {
     (void)popUpName;
     return false;
+  }
+  // Which of the popups named are open, each as CheckIsView tells it: bit i for names[i], the names
+  // past the 32nd never. For a watcher that asks after the same few every frame: one call, and the
+  // manager matches its few open popups against the names rather than looking each name up.
+  virtual uint32_t OpenAmong(std::span<const std::string_view> names) {
+    uint32_t open = 0;
+    for (size_t i = 0; i < names.size() && i < 32; ++i)
+      if (CheckIsView(names[i])) open |= uint32_t{1} << i;
+    return open;
   }
   // Some popup is open.
   virtual bool IsViewPopUps() const { return false; }

@@ -36,6 +36,7 @@ class WindowInput final : public engine::InputSource, public engine::UiInputSour
   // engine::InputSource
   void BeginFrame(int64_t frame) override;
   bool IsHeld(engine::Key key) const override;
+  void ReadHeld(engine::HeldKeys& out) const override { out = frame_; }
   // engine::UiInputSource
   std::vector<engine::PointerState> Pointers() override;
   std::string TakeText() override;
@@ -53,7 +54,7 @@ class WindowInput final : public engine::InputSource, public engine::UiInputSour
 
   float scaleX_ = 1, scaleY_ = 1;
   float pixelWidth_ = 0, pixelHeight_ = 0;
-  std::array<bool, static_cast<size_t>(engine::Key::Count)> held_{}, pressedSince_{}, frame_{};
+  engine::HeldKeys held_{}, pressedSince_{}, frame_{};
   std::map<int32_t, engine::PointerState> pressed_;  // pointers down now
   std::vector<engine::PointerState> changes_;        // since the last frame, in order
   bool lastWasMove_ = false;                         // the last change moved a held pointer

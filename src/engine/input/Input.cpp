@@ -12,6 +12,7 @@ namespace {
 class NoInput final : public InputSource {
  public:
   bool IsHeld(Key) const override { return false; }
+  void ReadHeld(HeldKeys& out) const override { out = {}; }
 };
 constexpr size_t K(Key k) { return static_cast<size_t>(k); }
 }  // namespace
@@ -67,7 +68,7 @@ void InputActions::Sample() {
   source_->BeginFrame(frame);
   // Down and Up compare with the last frame that read the input.
   before_ = now_;
-  for (size_t k = 0; k < K(Key::Count); ++k) now_[k] = source_->IsHeld(static_cast<Key>(k));
+  source_->ReadHeld(now_);
   sampled_ = frame;
 }
 

@@ -41,6 +41,9 @@ enum class Key {
   Count
 };
 
+// Every key's state, indexed by Key.
+using HeldKeys = std::array<bool, static_cast<size_t>(Key::Count)>;
+
 // Where key states come from: the window on a device, a script in tests. The engine asks it
 // once a frame, before anything reads the input.
 class InputSource {
@@ -48,6 +51,11 @@ class InputSource {
   virtual ~InputSource() = default;
   virtual void BeginFrame(int64_t /*frame*/) {}
   virtual bool IsHeld(Key key) const = 0;
+  // All keys at once, each as IsHeld tells it: the engine samples every key every frame, so a
+  // source that keeps them side by side hands them over in one call rather than one per key.
+  virtual void ReadHeld(HeldKeys& out) const {
+    for (size_t k = 0; k < out.size(); ++k) out[k] = IsHeld(static_cast<Key>(k));
+  }
 };
 
 // Keys held as the script says: Hold and Release now, or At(frame, ...) for a later frame.
@@ -61,9 +69,10 @@ class ScriptedInputSource final : public InputSource {
   }
   void BeginFrame(int64_t frame) override;
   bool IsHeld(Key key) const override { return held_[static_cast<int>(key)]; }
+  void ReadHeld(HeldKeys& out) const override { out = held_; }
 
  private:
-  std::array<bool, static_cast<size_t>(Key::Count)> held_{};
+  HeldKeys held_{};
   std::multimap<int64_t, std::function<void(ScriptedInputSource&)>> script_;
 };
 
@@ -157,7 +166,7 @@ class InputActions {
   std::vector<std::unique_ptr<OnScreenJoystick>> joysticks_;
   std::shared_ptr<TouchControlSwitches> touchControls_ = std::make_shared<TouchControlSwitches>();
   int64_t sampled_ = -1;
-  std::array<bool, static_cast<size_t>(Key::Count)> now_{}, before_{};
+  HeldKeys now_{}, before_{};
 };
 
 }  // namespace engine

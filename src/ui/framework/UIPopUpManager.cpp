@@ -238,6 +238,17 @@ bool UIPopUpManager::CheckIsView(std::string_view popUpName) {
          poolManager->IsSpawned(it->second->transform());
 }
 
+uint32_t UIPopUpManager::OpenAmong(std::span<const std::string_view> names) {
+  uint32_t open = 0;
+  if (!poolManager) return open;
+  for (const auto& [name, object] : popUpBufferList) {
+    if (!object || !poolManager->IsSpawned(object->transform())) continue;
+    for (size_t i = 0; i < names.size() && i < 32; ++i)
+      if (names[i] == name) open |= uint32_t{1} << i;
+  }
+  return open;
+}
+
 bool UIPopUpManager::IsViewPopUps() const {
   const engine::Transform* area = SafeArea();
   if (!area) return false;

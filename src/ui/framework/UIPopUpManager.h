@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,7 @@ class UIPopUpManager : public UIPopUpManagerLink {
   void Hide(std::string_view popUpName) override;
   void HideAll() override;
   bool CheckIsView(std::string_view popUpName) override;
+  uint32_t OpenAmong(std::span<const std::string_view> names) override;
   // Any direct child of the safe area is active (popups or others' short-lived objects).
   bool IsViewPopUps() const override;
   engine::GameObject* GetOpen(std::string_view popUpName) const override;

@@ -1,6 +1,11 @@
 // The popup manager's show-and-get: one instance per name, made from its template and kept.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string_view>
+
 #include "common/AppSwitch.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -119,6 +124,42 @@ TEST_F(UIPopUpManagerTest, AMissingTemplateOrADestroyedInstanceShowsNothing) {
   Dialog* again = manager->ShowAndGet<Dialog>("UI_Test_A", true);
   ASSERT_NE(nullptr, again);
   EXPECT_EQ(2, again->built);
+}
+
+// The open ones among several names, asked at once, agree with asking each name: through shows,
+// a show without view, hides and an open instance destroyed (a name asked twice gets both bits).
+TEST_F(UIPopUpManagerTest, TheOpenAmongSeveralNamesAreTheOnesEachNameCallsOpen) {
+  constexpr std::string_view names[] = {"UI_Test_A", "UI_Test_None", "UI_Test_B", "UI_Test_A"};
+  const auto eachAsked = [&] {
+    uint32_t open = 0;
+    for (size_t i = 0; i < std::size(names); ++i)
+      if (manager->CheckIsView(names[i])) open |= uint32_t{1} << i;
+    return open;
+  };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    uint32_t open;
+  } steps[] = {
+      {"nothing shown", [] {}, 0b0000},
+      {"A shown", [&] { manager->Show("UI_Test_A"); }, 0b1001},
+      {"B shown without view", [&] { manager->ShowObject("UI_Test_B", false); }, 0b1101},
+      {"no template", [&] { manager->Show("UI_Test_None"); }, 0b1101},
+      {"A hidden", [&] { manager->Hide("UI_Test_A"); }, 0b0100},
+      {"A again, B destroyed",
+       [&] {
+         manager->Show("UI_Test_A");
+         engine::Destroy(manager->GetOpen("UI_Test_B"));
+         host.Step();
+       },
+       0b1001},
+      {"all hidden", [&] { manager->HideAll(); }, 0b0000},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(step.open, manager->OpenAmong(names)) << step.step;
+    EXPECT_EQ(eachAsked(), manager->OpenAmong(names)) << step.step;
+  }
 }
 
 class UIPopUpManagerInstallTest : public hubtest::HubTest {
