@@ -38,21 +38,28 @@ constexpr auto kPairs = MakePairs();
 
 // The twelve bits of every two alphabet characters, indexed by the pair as a little-endian
 // 16-bit number (first character low); kBadPair where either is not of the alphabet. The
-// balance answer's quarter of a megabyte decodes with four look-ups for eight characters.
+// balance answer's quarter of a megabyte decodes with four look-ups for eight characters. Filled
+// at first use, not at compile time: 65,536 entries are past the steps a compiler may spend on a
+// constant expression.
 constexpr uint16_t kBadPair = 0xFFFF;
 
-constexpr std::array<uint16_t, 65536> MakePairValues() {
-  std::array<uint16_t, 65536> values{};
-  const auto table = MakeTable();
-  for (int i = 0; i < 65536; ++i) {
-    const int first = table[static_cast<size_t>(i & 0xFF)], second = table[static_cast<size_t>(i >> 8)];
-    values[static_cast<size_t>(i)] =
-        first < 0 || second < 0 ? kBadPair : static_cast<uint16_t>(first << 6 | second);
+struct PairValues {
+  std::array<uint16_t, 65536> values;
+  PairValues() {
+    values.fill(kBadPair);
+    for (int first = 0; first < 64; ++first)
+      for (int second = 0; second < 64; ++second) {
+        const size_t low = static_cast<uint8_t>(kAlphabet[first]);
+        const size_t high = static_cast<uint8_t>(kAlphabet[second]);
+        values[low | high << 8] = static_cast<uint16_t>(first << 6 | second);
+      }
   }
-  return values;
-}
+};
 
-constexpr auto kPairValues = MakePairValues();
+const std::array<uint16_t, 65536>& PairValueTable() {
+  static const PairValues table;  // a thread-safe first use
+  return table.values;
+}
 
 }  // namespace
 
@@ -107,11 +114,12 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
   // last two bytes the next groups overwrite: at least twelve characters left means at least nine
   // bytes of room (out has three for every four characters, and this path writes no fewer).
   if constexpr (std::endian::native == std::endian::little) {
+    const std::array<uint16_t, 65536>& pairValues = PairValueTable();
     for (; end - ch >= 12; ch += 8, at += 6) {
       uint64_t chars;
       std::memcpy(&chars, ch, 8);
-      const uint64_t a = kPairValues[chars & 0xFFFF], b = kPairValues[chars >> 16 & 0xFFFF],
-                     c = kPairValues[chars >> 32 & 0xFFFF], d = kPairValues[chars >> 48];
+      const uint64_t a = pairValues[chars & 0xFFFF], b = pairValues[chars >> 16 & 0xFFFF],
+                     c = pairValues[chars >> 32 & 0xFFFF], d = pairValues[chars >> 48];
       if ((a | b | c | d) > 0xFFF) break;  // a pair not of the alphabet: the rules below say
       const uint64_t bits = (a << 36 | b << 24 | c << 12 | d) << 16;
       const uint64_t bytes = __builtin_bswap64(bits);
