@@ -26,11 +26,12 @@ void StorageText::Put(nlohmann::json& object, const char* member, const char* me
   }
 }
 
-void StorageText::AppendJsonString(std::string& out, std::string_view text) {
+void StorageText::AppendJsonString(std::string& out, std::string_view text,
+                                   nlohmann::json::error_handler_t invalid) {
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
-      out += nlohmann::json(std::string(text)).dump();
+      out += nlohmann::json(std::string(text)).dump(-1, ' ', false, invalid);
       return;
     }
   }

@@ -16,6 +16,7 @@
 #include "platform/DeviceInfo.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
+#include "platform/StorageText.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
 #include "save/SaveJson.h"
@@ -152,27 +153,13 @@ void AppEventManager_Korva::Init() {
 
 namespace {
 
-// A JSON text of the record's: plain printable ASCII written as it stands, anything else as the
-// JSON library writes it (escapes, and a cut character as the replacement character, not
-// thrown), so the line is the library's dump of the record byte for byte.
-void AppendRecordText(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
-      out += nlohmann::ordered_json(std::string(text))
-                 .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-      return;
-    }
-  }
-  out += '"';
-  out += text;
-  out += '"';
-}
-
+// A member written as the library's dump writes it; a text cut inside a character (a nickname)
+// gets the replacement character rather than throwing.
 void AppendMember(std::string& out, std::string_view name, std::string_view value) {
-  AppendRecordText(out, name);
+  constexpr auto replace = nlohmann::json::error_handler_t::replace;
+  platform::StorageText::AppendJsonString(out, name, replace);
   out += ':';
-  AppendRecordText(out, value);
+  platform::StorageText::AppendJsonString(out, value, replace);
 }
 
 }  // namespace

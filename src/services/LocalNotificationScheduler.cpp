@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/GameUtilsLog.h"
 #include "engine/DeviceClock.h"
+#include "engine/Log.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataRoot.h"
 
@@ -66,7 +66,8 @@ void FileLocalNotificationScheduler::EndBatch() {
     Write();
   } catch (const std::exception& e) {
     writeWanted_ = false;
-    GameUtils::Error("LocalNotification / cannot write " + File().string() + ": " + e.what());
+    engine::WriteLog(engine::LogLevel::Error,
+                     "LocalNotification / cannot write " + File().string() + ": " + e.what());
   }
 }
 
@@ -90,7 +91,7 @@ void FileLocalNotificationScheduler::Write() {
   }
   const nlohmann::ordered_json file = {{"badge", badge_}, {"notifications", std::move(list)}};
   if (!platform::AtomicFile::Write(File(), file.dump(2)).ok())
-    GameUtils::Error("LocalNotification / cannot write " + File().string());
+    engine::WriteLog(engine::LogLevel::Error, "LocalNotification / cannot write " + File().string());
 }
 
 }  // namespace halvane
